@@ -1,0 +1,83 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace hw {
+
+namespace {
+template <class T>
+bool ParseNumber(const char* text, T& out) {
+    const char* end = text + std::strlen(text);
+    auto [p, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && p == end;
+}
+}  // namespace
+
+const char* UsageText() {
+    return "usage: hatchway [--headless] [--frames N] [--seed S] [--scene N] [--input FILE]\n"
+           "                [--dump] [--screenshot FILE] [--fps] [--size WxH] [--store FILE]\n"
+           "       hatchway lint [FILES...]\n"
+           "       hatchway --version\n";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    int i = 1;
+    if (argc > 1 && std::strcmp(argv[1], "lint") == 0) {
+        o.lint = true;
+        for (i = 2; i < argc; ++i) o.lintFiles.emplace_back(argv[i]);
+        return o;
+    }
+    for (; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                error = std::string(name) + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--dump") {
+            o.dump = true;
+        } else if (a == "--fps") {
+            o.fps = true;
+        } else if (a == "--frames" || a == "--seed" || a == "--scene") {
+            const char* v = value(a.c_str());
+            if (!v) return std::nullopt;
+            bool ok = a == "--frames" ? ParseNumber(v, o.frames)
+                      : a == "--seed" ? ParseNumber(v, o.seed)
+                                      : ParseNumber(v, o.scene);
+            if (!ok || (a == "--frames" && o.frames < 0) || (a == "--scene" && o.scene < 0)) {
+                error = a + " takes a whole number, got \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--input" || a == "--screenshot" || a == "--store") {
+            const char* v = value(a.c_str());
+            if (!v) return std::nullopt;
+            (a == "--input" ? o.inputFile : a == "--screenshot" ? o.screenshot : o.store) = v;
+        } else if (a == "--size") {
+            const char* v = value("--size");
+            if (!v) return std::nullopt;
+            const std::string s = v;
+            const auto x = s.find('x');
+            if (x == std::string::npos || !ParseNumber(s.substr(0, x).c_str(), o.width) ||
+                !ParseNumber(s.substr(x + 1).c_str(), o.height) || o.width <= 0 || o.height <= 0) {
+                error = "--size takes WxH, got \"" + s + "\"";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace hw

@@ -1,0 +1,33 @@
+// Command-line options of the hatchway program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hw {
+
+struct Options {
+    bool headless = false;
+    bool version = false;
+    bool help = false;
+    int64_t frames = -1;  // -1: run until the game quits (or forever in a window)
+    uint64_t seed = 1;
+    int scene = -1;  // -1: the start scene
+    std::string inputFile;
+    bool dump = false;
+    std::string screenshot;
+    bool fps = false;
+    int width = 540;
+    int height = 960;
+    std::string store;  // stored settings file; "" = the default, ":memory:" = none
+    std::vector<std::string> lintFiles;
+    bool lint = false;
+};
+
+// Parses argv; on a bad option returns nothing and fills `error`.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+const char* UsageText();
+
+}  // namespace hw

@@ -1,0 +1,26 @@
+#include "app/Runner.h"
+
+#include <cstdio>
+
+#include "engine/core/World.h"
+
+namespace hw {
+
+void RunHeadlessFrames(World& world, int64_t frames) {
+    for (int64_t f = 0; f < frames && !world.QuitRequested(); ++f) {
+        const int64_t n = world.Time().FrameCount();
+        world.Frame(HeadlessFrameEnd(n + 1) - HeadlessFrameEnd(n));
+    }
+}
+
+int Run(const Options& options) {
+    World world;
+    world.GetRandom().Seed(options.seed);
+    if (!options.store.empty() && options.store != ":memory:")
+        world.SetStore(OpenSqliteStore(options.store, world.GetLog()));
+    // Headless without a frame count runs one second of game.
+    RunHeadlessFrames(world, options.frames >= 0 ? options.frames : 60);
+    return 0;
+}
+
+}  // namespace hw

@@ -1,0 +1,22 @@
+// Builds a world from the options and runs it: headless with fixed 1/60 s frames, or in a window.
+#pragma once
+
+#include "app/Options.h"
+#include "engine/core/GameTime.h"
+
+namespace hw {
+
+class World;
+
+// Exit code of the program.
+int Run(const Options& options);
+
+// Real time at the end of headless frame `frame` (1/60 s frames, exact over any number of them).
+inline Micros HeadlessFrameEnd(int64_t frame) {
+    return frame * kMicrosPerSecond / 60;
+}
+
+// Runs `frames` headless frames of 1/60 s; stops early when the game quits.
+void RunHeadlessFrames(World& world, int64_t frames);
+
+}  // namespace hw

@@ -1,0 +1,187 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+
+namespace hw {
+
+namespace {
+uint64_t g_worldStamp = 0;  // unique stamps for cached world matrices
+}
+
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetName(std::string name) {
+    if (inWorld_) world_->RemoveFromTable(world_->byName_, name_, this, nameIndex_);
+    name_ = std::move(name);
+    if (inWorld_) world_->AddToTable(world_->byName_, name_, this, nameIndex_);
+}
+
+void GameObject::SetTag(std::string tag) {
+    if (inWorld_) world_->RemoveFromTable(world_->byTag_, tag_, this, tagIndex_);
+    tag_ = std::move(tag);
+    if (inWorld_) world_->AddToTable(world_->byTag_, tag_, this, tagIndex_);
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+    const bool now = parentActive && activeSelf_;
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        if (inWorld_) world_->OnActiveChanged(*this, now);
+    }
+    for (GameObject* c : children_) c->RefreshActive(activeInHierarchy_);
+}
+
+void GameObject::MarkTransformChanged() {
+    ++localStamp_;
+    if (physicsUsers_ > 0 && inWorld_ && !transformQueued_) world_->QueueTransformChanged(this);
+}
+
+void GameObject::SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    MarkTransformChanged();
+}
+
+void GameObject::SetLocalRotation(Quat q) {
+    localRotation_ = q;
+    MarkTransformChanged();
+}
+
+void GameObject::SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    MarkTransformChanged();
+}
+
+const Mat4& GameObject::WorldMatrix() const {
+    uint64_t parentStamp = 0;
+    if (parent_) {
+        parent_->WorldMatrix();
+        parentStamp = parent_->worldStamp_;
+    }
+    if (worldStamp_ == 0 || parentStamp != parentStampSeen_ || localStamp_ != localStampSeen_) {
+        const Mat4 local = ComposeTransform(localPosition_, localRotation_, localScale_);
+        worldMatrix_ = parent_ ? parent_->worldMatrix_ * local : local;
+        worldStamp_ = ++g_worldStamp;
+        parentStampSeen_ = parentStamp;
+        localStampSeen_ = localStamp_;
+    }
+    return worldMatrix_;
+}
+
+void GameObject::SetPosition(Vec3 p) {
+    if (parent_)
+        SetLocalPosition(Vec3(glm::inverse(parent_->WorldMatrix()) * Vec4(p, 1)));
+    else
+        SetLocalPosition(p);
+}
+
+Quat GameObject::Rotation() const {
+    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+}
+
+void GameObject::SetRotation(Quat q) {
+    SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
+}
+
+Vec3 GameObject::LossyScale() const {
+    return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+}
+
+Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
+    return Vec3(glm::inverse(WorldMatrix()) * Vec4(world, 1));
+}
+
+void GameObject::SetParent(GameObject* parent, bool keepWorld) {
+    if (parent == parent_ || parent == this) return;
+    if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+    const Vec3 worldPos = Position();
+    const Quat worldRot = Rotation();
+    const Vec3 worldScale = LossyScale();
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+        if (physicsUsers_)
+            for (GameObject* a = parent_; a; a = a->parent_) a->physicsUsers_ -= physicsUsers_;
+    }
+    parent_ = parent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+        if (physicsUsers_)
+            for (GameObject* a = parent_; a; a = a->parent_) a->physicsUsers_ += physicsUsers_;
+    }
+    if (keepWorld) {
+        if (parent_) {
+            localPosition_ = Vec3(glm::inverse(parent_->WorldMatrix()) * Vec4(worldPos, 1));
+            localRotation_ = glm::inverse(parent_->Rotation()) * worldRot;
+            localScale_ = worldScale / parent_->LossyScale();
+        } else {
+            localPosition_ = worldPos;
+            localRotation_ = worldRot;
+            localScale_ = worldScale;
+        }
+    }
+    MarkTransformChanged();
+    RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+int GameObject::SiblingIndex() const {
+    if (!parent_) return 0;
+    const auto& s = parent_->children_;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+bool GameObject::IsChildOf(const GameObject& ancestor) const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (o == &ancestor) return true;
+    return false;
+}
+
+GameObject* GameObject::Root() {
+    GameObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+GameObject* GameObject::FindChild(std::string_view name) const {
+    for (GameObject* c : children_) {
+        if (c->name_ == name) return c;
+        if (GameObject* found = c->FindChild(name)) return found;
+    }
+    return nullptr;
+}
+
+void GameObject::AddPhysicsUsers(int delta) {
+    for (GameObject* a = this; a; a = a->parent_) a->physicsUsers_ += delta;
+}
+
+void GameObject::AttachComponent(std::shared_ptr<Component> c, const TypeInfo& type) {
+    c->object_ = this;
+    c->type_ = &type;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    if (inWorld_ && activeInHierarchy_) world_->CreateComponentsOf(*this);
+    (void)ref;
+}
+
+Component& GameObject::AddComponent(const TypeInfo& type) {
+    auto c = type.create();
+    Component& ref = *c;
+    AttachComponent(std::move(c), type);
+    return ref;
+}
+
+Component* GameObject::GetComponent(const TypeInfo& type) const {
+    for (const auto& c : components_)
+        if (&c->Type() == &type) return c.get();
+    return nullptr;
+}
+
+}  // namespace hw

@@ -1,0 +1,161 @@
+// A scene object: name, tag, layer, active flags, a transform in a hierarchy, and components.
+// Objects are owned by their World and reached through ObjectRef handles; destroying one takes
+// effect at the end of the frame (until then it stays a child of its parent and answers).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+namespace hw {
+
+class World;
+class Component;
+struct TypeInfo;
+
+class GameObject : public std::enable_shared_from_this<GameObject> {
+  public:
+    GameObject(World& world, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    World& GetWorld() const { return *world_; }
+    ObjectRef Handle() { return ObjectRef(shared_from_this()); }
+
+    // Identity.
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name);
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag);
+    // Exact, case-sensitive comparison.
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    int Layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+
+    // Activation. An object is active in the hierarchy when it and all its ancestors are active.
+    // Components of an object are created when it first becomes active in the hierarchy.
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    // Marked for destruction at the end of this frame.
+    bool IsDestroyPending() const { return destroyPending_; }
+
+    // Local transform (relative to the parent).
+    Vec3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p);
+    Quat LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(Quat q);
+    Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
+    Vec3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s);
+
+    // World transform.
+    const Mat4& WorldMatrix() const;
+    Vec3 Position() const { return Vec3(WorldMatrix()[3]); }
+    void SetPosition(Vec3 p);
+    Quat Rotation() const;
+    void SetRotation(Quat q);
+    Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
+    Vec3 LossyScale() const;
+    Vec3 TransformPoint(Vec3 local) const { return Vec3(WorldMatrix() * Vec4(local, 1)); }
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    // Stamp that changes whenever the world transform may have changed.
+    uint64_t WorldStamp() const {
+        WorldMatrix();
+        return worldStamp_;
+    }
+
+    // Hierarchy.
+    GameObject* Parent() const { return parent_; }
+    // Re-parent; keepWorld keeps the world placement (local values are recomputed), otherwise
+    // the local values are kept. nullptr makes the object a root.
+    void SetParent(GameObject* parent, bool keepWorld = true);
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    GameObject* Child(int index) const { return children_.at(static_cast<size_t>(index)); }
+    const std::vector<GameObject*>& Children() const { return children_; }
+    int SiblingIndex() const;
+    bool IsChildOf(const GameObject& ancestor) const;  // true for itself too
+    GameObject* Root();
+    // A child with the exact name, searched depth-first (the object itself is not included).
+    GameObject* FindChild(std::string_view name) const;
+
+    // Components.
+    template <class T>
+    T* Get() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    Ref<T> GetRef() const {
+        for (const auto& c : components_)
+            if (auto t = std::dynamic_pointer_cast<T>(c)) return Ref<T>(t);
+        return {};
+    }
+    template <class T>
+    T& Add();
+    Component& AddComponent(const TypeInfo& type);
+    Component* GetComponent(const TypeInfo& type) const;
+    const std::vector<std::shared_ptr<Component>>& Components() const { return components_; }
+
+    // Number of colliders on this object and its descendants (kept by the physics layer); lets
+    // transform changes skip the physics world when nothing there cares.
+    int PhysicsUsers() const { return physicsUsers_; }
+    void AddPhysicsUsers(int delta);
+
+  private:
+    friend class World;
+    void MarkTransformChanged();
+    void RefreshActive(bool parentActive);
+    void AttachComponent(std::shared_ptr<Component> c, const TypeInfo& type);
+
+    World* world_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyPending_ = false;
+    bool inWorld_ = false;
+    bool transformQueued_ = false;
+    int physicsUsers_ = 0;
+
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    uint64_t localStamp_ = 1;
+    mutable uint64_t localStampSeen_ = 0;
+    mutable uint64_t parentStampSeen_ = 0;
+    mutable uint64_t worldStamp_ = 0;
+    mutable Mat4 worldMatrix_{1.0f};
+
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::shared_ptr<Component>> components_;
+
+    // Book-keeping of the world's look-up tables.
+    size_t worldIndex_ = 0;
+    size_t tagIndex_ = 0;
+    size_t nameIndex_ = 0;
+};
+
+}  // namespace hw
+
+#include "engine/core/TypeInfo.h"
+
+namespace hw {
+template <class T>
+T& GameObject::Add() {
+    auto c = std::make_shared<T>();
+    T& ref = *c;
+    AttachComponent(std::move(c), TypeOf<T>());
+    return ref;
+}
+}  // namespace hw

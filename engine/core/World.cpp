@@ -1,0 +1,405 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+
+namespace hw {
+
+World::World()
+    : delays_(log_),
+      routines_(log_),
+      store_(std::make_unique<MemoryStore>()),
+      audio_(std::make_unique<RecordingAudio>(this)) {}
+
+World::~World() {
+    // Remove everything with the usual removal moments, then drop the services that hold
+    // references into the objects.
+    routines_.Clear();
+    tweens_.Clear();
+    delays_.Clear();
+    for (auto& o : objects_)
+        if (!o->parent_) Destroy(*o);
+    RunRemovals();
+    physics_.reset();
+}
+
+// --- objects ---------------------------------------------------------------------------------
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::make_shared<GameObject>(*this, std::move(name));
+    GameObject& o = *object;
+    o.worldIndex_ = objects_.size();
+    objects_.push_back(std::move(object));
+    o.inWorld_ = true;
+    AddToTable(byTag_, o.tag_, &o, o.tagIndex_);
+    AddToTable(byName_, o.name_, &o, o.nameIndex_);
+    if (parent) {
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+    }
+    o.activeInHierarchy_ = o.activeSelf_ && (!parent || parent->activeInHierarchy_);
+    return o;
+}
+
+void World::AddToTable(std::map<std::string, std::vector<GameObject*>, std::less<>>& table,
+                       const std::string& key, GameObject* object, size_t& index) {
+    auto& list = table[key];
+    index = list.size();
+    list.push_back(object);
+}
+
+void World::RemoveFromTable(std::map<std::string, std::vector<GameObject*>, std::less<>>& table,
+                            const std::string& key, GameObject* object, size_t index) {
+    auto it = table.find(key);
+    if (it == table.end()) return;
+    auto& list = it->second;
+    if (index >= list.size() || list[index] != object) return;
+    const bool tagTable = &table == &byTag_;
+    GameObject* moved = list.back();
+    list[index] = moved;
+    (tagTable ? moved->tagIndex_ : moved->nameIndex_) = index;
+    list.pop_back();
+    if (list.empty()) table.erase(it);
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.destroyPending_ || !object.inWorld_) return;
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->destroyPending_ = true;
+        for (GameObject* c : o->children_) stack.push_back(c);
+    }
+    destroyQueue_.push_back(&object);
+}
+
+void World::Destroy(Component& component) {
+    if (component.removePending_) return;
+    component.removePending_ = true;
+    componentDestroyQueue_.push_back(&component);
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy_) return o;
+    return nullptr;
+}
+
+GameObject* World::FindByName(std::string_view name) const {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy_) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> World::Objects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objects_.size());
+    for (const auto& o : objects_) out.push_back(o.get());
+    return out;
+}
+
+std::vector<GameObject*> World::Roots() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (!o->parent_) out.push_back(o.get());
+    return out;
+}
+
+void World::KeepAcrossLoads(GameObject& object) {
+    GameObject* root = object.Root();
+    if (!IsKeptAcrossLoads(*root)) kept_.push_back(root);
+}
+
+bool World::IsKeptAcrossLoads(const GameObject& object) const {
+    return std::find(kept_.begin(), kept_.end(), &object) != kept_.end();
+}
+
+int World::LayerIndex(std::string_view name) const {
+    for (size_t i = 0; i < layers_.size(); ++i)
+        if (layers_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+int World::AddLayer(std::string name) {
+    const int existing = LayerIndex(name);
+    if (existing >= 0) return existing;
+    layers_.push_back(std::move(name));
+    return static_cast<int>(layers_.size() - 1);
+}
+
+void World::QueueTransformChanged(GameObject* object) {
+    object->transformQueued_ = true;
+    transformChanges_.push_back(object);
+}
+
+std::vector<GameObject*> World::TakeTransformChanges() {
+    std::vector<GameObject*> out;
+    out.swap(transformChanges_);
+    for (GameObject* o : out) o->transformQueued_ = false;
+    return out;
+}
+
+// --- creation and activation -----------------------------------------------------------------
+
+void World::CreateComponentsOf(GameObject& object) {
+    std::vector<Component*> pending;
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy_ || o->destroyPending_) continue;
+        for (auto& c : o->components_)
+            if (!c->created_ && !c->removePending_) pending.push_back(c.get());
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+    if (batch_ > 0) {
+        batchPending_.insert(batchPending_.end(), pending.begin(), pending.end());
+        return;
+    }
+    RunCreation(pending);
+}
+
+void World::EndBatch() {
+    if (batch_ > 0 && --batch_ == 0) {
+        std::vector<Component*> pending;
+        pending.swap(batchPending_);
+        RunCreation(pending);
+    }
+}
+
+void World::RunCreation(std::vector<Component*>& pending) {
+    std::stable_sort(pending.begin(), pending.end(), [](const Component* a, const Component* b) {
+        return a->type_->creationOrder < b->type_->creationOrder;
+    });
+    // Every component is marked created first, so that one created earlier in the list can
+    // already find the others; a component removed by an earlier one is skipped.
+    std::vector<std::weak_ptr<Component>> order;
+    order.reserve(pending.size());
+    for (Component* c : pending) {
+        if (c->created_) continue;
+        c->created_ = true;
+        const uint32_t m = c->type_->moments;
+        if (m & kMomentPhysicsStep) stepList_.push_back(c);
+        if (m & kMomentFrame) frameList_.push_back(c);
+        if (m & kMomentFirstFrame) firstFrameList_.push_back(c);
+        order.push_back(c->weak_from_this());
+    }
+    for (auto& weak : order) {
+        auto c = weak.lock();
+        if (!c || c->removePending_ || c->object_->destroyPending_) continue;
+        if (!c->object_->activeInHierarchy_) continue;
+        if (c->type_->moments & kMomentCreate) c->OnCreate();
+    }
+}
+
+void World::OnActiveChanged(GameObject& object, bool active) {
+    for (auto& c : object.components_)
+        if (c->created_) c->OnActiveChanged(active);
+    if (active) {
+        bool uncreated = false;
+        for (auto& c : object.components_) uncreated |= !c->created_;
+        if (uncreated) {
+            std::vector<Component*> pending;
+            for (auto& c : object.components_)
+                if (!c->created_ && !c->removePending_) pending.push_back(c.get());
+            if (batch_ > 0)
+                batchPending_.insert(batchPending_.end(), pending.begin(), pending.end());
+            else
+                RunCreation(pending);
+        }
+    }
+}
+
+// --- the loop --------------------------------------------------------------------------------
+
+void World::RunStepMoments() {
+    const size_t count = stepList_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = stepList_[i];
+        if (!c->removePending_ && c->object_->activeInHierarchy_) c->OnPhysicsStep();
+    }
+}
+
+void World::RunFirstFrame() {
+    if (firstFrameList_.empty()) return;
+    std::vector<Component*> ready;
+    size_t kept = 0;
+    for (size_t i = 0; i < firstFrameList_.size(); ++i) {
+        Component* c = firstFrameList_[i];
+        if (c->removePending_) continue;
+        if (c->object_->activeInHierarchy_) {
+            ready.push_back(c);
+        } else {
+            firstFrameList_[kept++] = c;
+        }
+    }
+    firstFrameList_.resize(kept);
+    for (Component* c : ready) {
+        if (c->started_ || c->removePending_) continue;
+        c->started_ = true;
+        c->OnFirstFrame();
+    }
+}
+
+void World::RunFrameMoments() {
+    const size_t count = frameList_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = frameList_[i];
+        if (c->removePending_ || !c->object_->activeInHierarchy_) continue;
+        if ((c->type_->moments & kMomentFirstFrame) && !c->started_) continue;
+        c->OnFrame();
+    }
+}
+
+void World::Frame(Micros realElapsed) {
+    time_.BeginFrame(realElapsed);
+    realTime_ += time_.UnscaledFrameMicros();
+    input_.pointer.pressed = false;
+    input_.pointer.released = false;
+    if (inputSource_) inputSource_->Poll(input_, time_.FrameCount(), realTime_);
+
+    while (time_.TakePhysicsStep()) {
+        RunStepMoments();
+        if (physics_) physics_->Step(kPhysicsStep);
+    }
+    RunFirstFrame();
+    RunFrameMoments();
+    routines_.Run(time_);
+    if (!time_.Stopped()) delays_.Run(time_.Now());
+    tweens_.Advance(time_.Now());
+    if (renderer_) renderer_->Render(*this);
+    RunRemovals();
+    if (requestedScene_ >= 0) {
+        const int index = requestedScene_;
+        requestedScene_ = -1;
+        ReplaceScene(index);
+    }
+}
+
+// --- removal ---------------------------------------------------------------------------------
+
+void World::RemoveComponent(Component& c) {
+    if (c.created_ && (c.type_->moments & kMomentRemove)) c.OnRemove();
+    c.created_ = false;
+    c.removePending_ = true;
+    listsDirty_ = true;
+}
+
+void World::RemoveObjectTree(GameObject& root, std::vector<std::shared_ptr<void>>& keep) {
+    if (!root.inWorld_) return;
+    if (root.parent_) {
+        auto& s = root.parent_->children_;
+        s.erase(std::find(s.begin(), s.end(), &root));
+        if (root.physicsUsers_)
+            for (GameObject* a = root.parent_; a; a = a->parent_)
+                a->physicsUsers_ -= root.physicsUsers_;
+        root.parent_ = nullptr;
+    }
+    // Children first, so that a removal moment still sees its parent's components.
+    std::vector<GameObject*> order;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        for (GameObject* c : o->children_) stack.push_back(c);
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject* o = *it;
+        for (auto& c : o->components_) {
+            RemoveComponent(*c);
+            keep.push_back(c);
+        }
+    }
+    for (GameObject* o : order) {
+        o->inWorld_ = false;
+        RemoveFromTable(byTag_, o->tag_, o, o->tagIndex_);
+        RemoveFromTable(byName_, o->name_, o, o->nameIndex_);
+        auto k = std::find(kept_.begin(), kept_.end(), o);
+        if (k != kept_.end()) kept_.erase(k);
+        const size_t i = o->worldIndex_;
+        keep.push_back(objects_[i]);
+        objects_[i] = std::move(objects_.back());
+        objects_[i]->worldIndex_ = i;
+        objects_.pop_back();
+    }
+    for (GameObject* o : order) {
+        o->children_.clear();
+        o->parent_ = nullptr;
+    }
+}
+
+void World::CompactLists() {
+    auto gone = [](Component* c) { return c->removePending_ && !c->created_; };
+    std::erase_if(stepList_, gone);
+    std::erase_if(frameList_, gone);
+    std::erase_if(firstFrameList_, gone);
+    std::erase_if(batchPending_, gone);
+    listsDirty_ = false;
+}
+
+void World::RunRemovals() {
+    if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
+    std::vector<std::shared_ptr<void>> keep;  // freed after the lists no longer point at them
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto components = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (Component* c : components) {
+            if (!c->object_->inWorld_) continue;
+            GameObject& o = *c->object_;
+            auto it = std::find_if(o.components_.begin(), o.components_.end(),
+                                   [c](const auto& p) { return p.get() == c; });
+            if (it == o.components_.end()) continue;
+            auto owned = *it;
+            RemoveComponent(*c);
+            o.components_.erase(std::find(o.components_.begin(), o.components_.end(), owned));
+            keep.push_back(std::move(owned));
+        }
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (GameObject* o : objects) RemoveObjectTree(*o, keep);
+    }
+    if (listsDirty_) CompactLists();
+    keep.clear();
+}
+
+// --- scenes ----------------------------------------------------------------------------------
+
+void World::RegisterScene(int buildIndex, SceneEntry entry) {
+    scenes_[buildIndex] = std::move(entry);
+}
+
+bool World::ReplaceScene(int buildIndex) {
+    auto it = scenes_.find(buildIndex);
+    if (it == scenes_.end()) {
+        log_.Error("no scene with build index " + std::to_string(buildIndex));
+        return false;
+    }
+    for (GameObject* root : Roots())
+        if (!IsKeptAcrossLoads(*root)) Destroy(*root);
+    RunRemovals();
+    activeScene_ = buildIndex;
+    BeginBatch();
+    const bool ok = it->second.load(*this);
+    EndBatch();
+    if (!ok) log_.Error("scene " + std::to_string(buildIndex) + " could not be loaded");
+    return ok;
+}
+
+bool World::LoadSceneNow(int buildIndex) {
+    return ReplaceScene(buildIndex);
+}
+
+// --- headless audio --------------------------------------------------------------------------
+
+void RecordingAudio::Play(int voice, const std::string& clip, float /*volume*/) {
+    played_.push_back({world_ ? world_->Time().FrameCount() : 0, voice, clip});
+}
+
+}  // namespace hw

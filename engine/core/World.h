@@ -1,0 +1,179 @@
+// The world: every live scene object, the game loop and the services components use (game time,
+// delayed calls, routines, tweens, stored settings, log, random numbers, input, audio, physics,
+// rendering, scenes by build index). One call of Frame runs one frame in this order:
+//   1. input            the input source refreshes the pointer and joystick
+//   2. physics steps    for each fixed step now due: OnPhysicsStep, then the physics world steps
+//                       and delivers contacts (OnTriggerEnter, OnTriggerStay, OnCollisionEnter)
+//   3. first frame      OnFirstFrame of components created since the last frame
+//   4. per frame        OnFrame
+//   5. routines         timed routines whose wait is over
+//   6. delayed calls    calls now due, in the order they were scheduled
+//   7. tweens           in the order they were started
+//   8. render
+//   9. removals         destroyed objects and components leave the world; OnRemove runs
+//  10. scene load       a requested scene replaces the current one
+// Work scheduled during a phase runs no earlier than that phase's next pass.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Backends.h"
+#include "engine/core/DelayedCalls.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/GameTime.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Store.h"
+#include "engine/core/Tween.h"
+
+namespace hw {
+
+class Component;
+
+// A scene that can be loaded by build index: its loader builds the objects into the world.
+struct SceneEntry {
+    std::string name;
+    std::function<bool(World&)> load;  // false when the scene could not be built
+};
+
+class World {
+  public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- objects -----------------------------------------------------------------------------
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Marks an object (with its subtree) or a single component for removal at the end of frame.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    // One active object with exactly this tag / name, or nullptr.
+    GameObject* FindWithTag(std::string_view tag) const;
+    GameObject* FindByName(std::string_view name) const;
+    // Every live object in creation order of their slots (roots and children alike).
+    std::vector<GameObject*> Objects() const;
+    std::vector<GameObject*> Roots() const;
+    size_t ObjectCount() const { return objects_.size(); }
+    // Marks a root object (the root of the given object) to survive scene loads.
+    void KeepAcrossLoads(GameObject& object);
+    bool IsKeptAcrossLoads(const GameObject& object) const;
+
+    // While a batch is open, components are created only when the outermost batch closes, in
+    // creation order; scene loading and prefab instancing build whole trees this way.
+    void BeginBatch() { ++batch_; }
+    void EndBatch();
+
+    // --- the loop ----------------------------------------------------------------------------
+    // Runs one frame; `realElapsed` is the real time since the previous frame.
+    void Frame(Micros realElapsed);
+    GameTime& Time() { return time_; }
+    const GameTime& Time() const { return time_; }
+
+    // --- services ----------------------------------------------------------------------------
+    DelayedCalls& Delays() { return delays_; }
+    RoutineScheduler& Routines() { return routines_; }
+    TweenSystem& Tweens() { return tweens_; }
+    Log& GetLog() { return log_; }
+    Random& GetRandom() { return random_; }
+    Store& GetStore() { return *store_; }
+    void SetStore(std::unique_ptr<Store> store) { store_ = std::move(store); }
+    InputState& Input() { return input_; }
+    const InputState& Input() const { return input_; }
+    void SetInputSource(std::unique_ptr<InputSource> source) { inputSource_ = std::move(source); }
+    AudioOutput& Audio() { return *audio_; }
+    void SetAudio(std::unique_ptr<AudioOutput> audio) { audio_ = std::move(audio); }
+    PhysicsSystem* Physics() const { return physics_.get(); }
+    void SetPhysics(std::unique_ptr<PhysicsSystem> physics) { physics_ = std::move(physics); }
+    void SetRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
+    Renderer* GetRenderer() const { return renderer_.get(); }
+    // Size of the screen in pixels (the window's drawable size; 540x960 headless).
+    Vec2 ScreenSize() const { return screenSize_; }
+    void SetScreenSize(Vec2 size) { screenSize_ = size; }
+    // Physics layers by name; "Default" is layer 0 and "Ground" is always present.
+    int LayerIndex(std::string_view name) const;
+    const std::vector<std::string>& LayerNames() const { return layers_; }
+    int AddLayer(std::string name);
+
+    // --- scenes ------------------------------------------------------------------------------
+    void RegisterScene(int buildIndex, SceneEntry entry);
+    const std::map<int, SceneEntry>& Scenes() const { return scenes_; }
+    // Requests a scene; it replaces the current one at the end of the frame.
+    void LoadScene(int buildIndex) { requestedScene_ = buildIndex; }
+    // Replaces the current scene at once (start-up and tests); false if it could not be built.
+    bool LoadSceneNow(int buildIndex);
+    int ActiveSceneIndex() const { return activeScene_; }
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    // --- engine internals --------------------------------------------------------------------
+    // Objects whose transform changed and that have colliders below them, since the last call.
+    std::vector<GameObject*> TakeTransformChanges();
+    // Creates the components of an object's active subtree that are not created yet.
+    void CreateComponentsOf(GameObject& object);
+    void OnActiveChanged(GameObject& object, bool active);
+
+  private:
+    friend class GameObject;
+    void AddToTable(std::map<std::string, std::vector<GameObject*>, std::less<>>& table,
+                    const std::string& key, GameObject* object, size_t& index);
+    void RemoveFromTable(std::map<std::string, std::vector<GameObject*>, std::less<>>& table,
+                         const std::string& key, GameObject* object, size_t index);
+    void QueueTransformChanged(GameObject* object);
+    void CreateComponent(Component& c);
+    void RunCreation(std::vector<Component*>& pending);
+    void RunRemovals();
+    void RemoveObjectTree(GameObject& object, std::vector<std::shared_ptr<void>>& keep);
+    void RemoveComponent(Component& c);
+    void CompactLists();
+    bool ReplaceScene(int buildIndex);
+    void RunStepMoments();
+    void RunFirstFrame();
+    void RunFrameMoments();
+
+    Log log_;
+    GameTime time_;
+    DelayedCalls delays_;
+    RoutineScheduler routines_;
+    TweenSystem tweens_;
+    Random random_;
+    std::unique_ptr<Store> store_;
+    InputState input_;
+    std::unique_ptr<InputSource> inputSource_;
+    std::unique_ptr<AudioOutput> audio_;
+    std::unique_ptr<PhysicsSystem> physics_;
+    std::unique_ptr<Renderer> renderer_;
+    Vec2 screenSize_{540, 960};
+    std::vector<std::string> layers_{"Default", "Ground"};
+    Micros realTime_ = 0;
+
+    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::map<std::string, std::vector<GameObject*>, std::less<>> byTag_;
+    std::map<std::string, std::vector<GameObject*>, std::less<>> byName_;
+    std::vector<GameObject*> kept_;
+
+    std::vector<Component*> stepList_;
+    std::vector<Component*> frameList_;
+    std::vector<Component*> firstFrameList_;
+    std::vector<Component*> batchPending_;
+    int batch_ = 0;
+    bool listsDirty_ = false;
+
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<GameObject*> transformChanges_;
+
+    std::map<int, SceneEntry> scenes_;
+    int activeScene_ = -1;
+    int requestedScene_ = -1;
+    bool quitRequested_ = false;
+};
+
+}  // namespace hw

@@ -1,0 +1,33 @@
+// A perspective camera. The scene's main camera is the active camera on the object tagged
+// "MainCamera" (or else the first active camera); the screen is the world's screen size, with
+// the origin at the top left and y growing downwards.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace hw {
+
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;  // unit length
+};
+
+class Camera : public Component {
+  public:
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    Vec4 background{0.55f, 0.8f, 0.95f, 1};
+
+    static Camera* Main(const World& world);
+
+    Mat4 ViewMatrix() const;
+    Mat4 ProjectionMatrix() const;
+    // Screen point in pixels (x, y) and depth along the view (z, world units).
+    Vec3 WorldToScreenPoint(Vec3 world) const;
+    Ray ScreenPointToRay(Vec2 screen) const;
+
+    static void Describe(TypeBuilder<Camera>& t);
+};
+
+}  // namespace hw

@@ -1,0 +1,5 @@
+#include "engine/render/Animator.h"
+
+namespace hw {
+HW_REGISTER_COMPONENT(Animator);
+}

@@ -1,0 +1,17 @@
+// The outline highlight of an object's meshes, switched on and off by game code.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace hw {
+
+class Outline : public Component {
+  public:
+    bool enabled = true;
+    Vec4 color{1, 1, 1, 1};
+    float width = 0.06f;
+
+    static void Describe(TypeBuilder<Outline>& t);
+};
+
+}  // namespace hw

@@ -1,0 +1,30 @@
+// A burst of particles that game code plays; it shows for `duration` seconds of game time from
+// the moment Play is called. The renderer draws it; headless runs keep the count of plays.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace hw {
+
+class ParticleEffect : public Component {
+  public:
+    Vec4 color{1, 0.9f, 0.3f, 1};
+    int count = 16;
+    float duration = 0.6f;
+    float speed = 3.0f;
+    float size = 0.15f;
+
+    void Play();
+    bool IsPlaying() const;
+    int PlayCount() const { return plays_; }
+    // Game time of the last Play, in seconds (negative before the first).
+    double StartedAt() const { return startedAt_; }
+
+    static void Describe(TypeBuilder<ParticleEffect>& t);
+
+  private:
+    int plays_ = 0;
+    double startedAt_ = -1;
+};
+
+}  // namespace hw
