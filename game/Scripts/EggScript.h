@@ -1,0 +1,28 @@
+// An egg's life stage (egg, hatchling, chicken, duck), changed when it enters a doorway whose name
+// contains "HatchDoorway", "ChickenDoorway" or "DuckDoorway" (trigger entry). The stage is shown
+// by switching the egg's models: child 0 hatchling, child 1 duck, child 2 chicken.
+#pragma once
+
+#include "engine/core/Component.h"
+
+class SoundManagerScript;
+
+class EggScript : public hw::Component {
+  public:
+    bool isHatched = false;
+    bool isDuck = false;
+    bool isChicken = false;
+    hw::ObjectRef doorPassEffect;
+    hw::ObjectRef eggHolderObj;
+    hw::Ref<SoundManagerScript> sound;
+
+    void OnCreate() override;
+    void OnTriggerEnter(hw::Collider& other) override;
+
+    void Hatch();
+    void GrowToChicken();
+    void GrowToDuck();
+    bool GrowingConditions() const;
+
+    static void Describe(hw::TypeBuilder<EggScript>& t);
+};

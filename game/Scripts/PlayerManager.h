@@ -1,0 +1,35 @@
+// Looks after the flock on the player group (tagged "Player"): the group's range, trimming of
+// unhatched eggs beyond it one per delay period (each frame), re-laying the whole flock, counting
+// chickens and ducks, the spread for the heat meter, and the short effects shown at doorways.
+// Child 0 of the group is its own body; children 1 and up are the flock members in join order.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+
+class PlayerManager : public hw::Component {
+  public:
+    std::vector<hw::ObjectRef> VFX;
+    float pickUpObjDestroyDelay = 0;
+    float destroyThreshold = 0;
+    float destroyTimer = 0;
+    int vfxIndex = 0;
+    bool doDestroy = false;
+
+    void OnCreate() override;
+    void OnFrame() override;
+
+    void PlayPlayerVFX(int index);
+    void StopPlayerVFX();
+    hw::GameObject* FindFarthestEgg() const;
+    hw::GameObject* FindFarthestChild() const;
+    void CheckThreshold();
+    float GetFarthestThreshold() const;
+    void ReassignPickUps();
+    bool HasChickenOrDuck() const;
+    int NumberOfChickens() const;
+    int NumberOfDucks() const;
+
+    static void Describe(hw::TypeBuilder<PlayerManager>& t);
+};

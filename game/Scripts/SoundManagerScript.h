@@ -1,0 +1,20 @@
+// The game's one sound-effect player: the first one created survives scene loads, a later one
+// (brought by another scene) removes itself before the components of its scene look it up.
+// PlaySFXClip(i) restarts the audio source at index i.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/AudioSource.h"
+
+class SoundManagerScript : public hw::Component {
+  public:
+    std::vector<hw::Ref<hw::AudioSource>> audioSources;
+    static hw::ObjectRef instance;
+
+    void OnCreate() override;
+    void PlaySFXClip(int index);
+
+    static void Describe(hw::TypeBuilder<SoundManagerScript>& t);
+};
