@@ -182,7 +182,8 @@ void World::RunCreation(std::vector<Component*>& pending) {
     std::vector<std::weak_ptr<Component>> order;
     order.reserve(pending.size());
     for (Component* c : pending) {
-        if (c->created_) continue;
+        // An object deactivated since it was queued creates its components when next activated.
+        if (c->created_ || !c->object_->activeInHierarchy_ || c->object_->destroyPending_) continue;
         c->created_ = true;
         const uint32_t m = c->type_->moments;
         if (m & kMomentPhysicsStep) stepList_.push_back(c);
