@@ -1,0 +1,37 @@
+// Small scenes for the game's tests: a sound player with its eleven sources, and running frames.
+#pragma once
+
+#include <string>
+
+#include "Scripts/SoundManagerScript.h"
+#include "app/Runner.h"
+#include "engine/core/World.h"
+#include "engine/render/AudioSource.h"
+
+namespace gametest {
+
+// A sound player tagged "SoundManager" whose source i plays the clip "sfx<i>".
+inline hw::GameObject& AddSoundPlayer(hw::World& world, const std::string& name) {
+    hw::GameObject& player = world.CreateObject(name);
+    player.SetTag("SoundManager");
+    auto& script = player.Add<SoundManagerScript>();
+    for (int i = 0; i < 11; ++i) {
+        hw::GameObject& source = world.CreateObject("Source" + std::to_string(i), &player);
+        auto& audio = source.Add<hw::AudioSource>();
+        audio.clip = "sfx" + std::to_string(i);
+        script.audioSources.push_back(source.GetRef<hw::AudioSource>());
+    }
+    return player;
+}
+
+inline hw::RecordingAudio& Recorded(hw::World& world) {
+    return dynamic_cast<hw::RecordingAudio&>(world.Audio());
+}
+
+// Runs frames of 1/60 s until `seconds` of game time have passed.
+inline void RunSeconds(hw::World& world, double seconds) {
+    const hw::Micros until = world.Time().Now() + hw::ToMicros(seconds);
+    while (world.Time().Now() < until) hw::RunHeadlessFrames(world, 1);
+}
+
+}  // namespace gametest
