@@ -1,0 +1,156 @@
+#include "Scripts/PlayerManager.h"
+
+#include "Scripts/EggScript.h"
+#include "Scripts/PickUpObjScript.h"
+#include "engine/core/World.h"
+
+namespace {
+
+float DistanceBetween(const hw::GameObject& a, const hw::GameObject& b) {
+    return glm::distance(a.Position(), b.Position());
+}
+
+bool IsHatched(const hw::GameObject& child) {
+    const auto* egg = child.Get<EggScript>();
+    return egg && egg->isHatched;
+}
+
+}  // namespace
+
+void PlayerManager::OnCreate() {
+    doDestroy = false;
+}
+
+void PlayerManager::OnFrame() {
+    CheckThreshold();
+    if (!doDestroy || Object().ChildCount() < 2) return;
+    destroyTimer += Time().DeltaTime();
+    if (destroyTimer > pickUpObjDestroyDelay) {
+        if (hw::GameObject* farthest = FindFarthestEgg()) Destroy(*farthest);
+        destroyTimer = 0;
+    }
+}
+
+void PlayerManager::PlayPlayerVFX(int index) {
+    vfxIndex = index;
+    if (index >= 0 && index < static_cast<int>(VFX.size()) && VFX[static_cast<size_t>(index)])
+        VFX[static_cast<size_t>(index)]->SetActive(true);
+    Invoke("StopPlayerVFX", 1);
+}
+
+void PlayerManager::StopPlayerVFX() {
+    if (vfxIndex >= 0 && vfxIndex < static_cast<int>(VFX.size()) &&
+        VFX[static_cast<size_t>(vfxIndex)])
+        VFX[static_cast<size_t>(vfxIndex)]->SetActive(false);
+}
+
+hw::GameObject* PlayerManager::FindFarthestEgg() const {
+    const hw::GameObject& group = Object();
+    const int count = group.ChildCount();
+    bool anyUnhatched = false;
+    for (int i = 1; i < count && !anyUnhatched; ++i) anyUnhatched = !IsHatched(*group.Child(i));
+    if (!anyUnhatched) return nullptr;
+    hw::GameObject* candidate = group.Child(0);
+    float candidateDistance = DistanceBetween(*candidate, group);
+    for (int i = 1; i < count; ++i) {
+        hw::GameObject* child = group.Child(i);
+        const float d = DistanceBetween(*child, group);
+        if (d > candidateDistance && !IsHatched(*child)) {
+            candidate = child;
+            candidateDistance = d;
+        }
+    }
+    return candidate;
+}
+
+hw::GameObject* PlayerManager::FindFarthestChild() const {
+    const hw::GameObject& group = Object();
+    hw::GameObject* candidate = group.Child(0);
+    float candidateDistance = DistanceBetween(*candidate, group);
+    for (int i = 1; i < group.ChildCount(); ++i) {
+        hw::GameObject* child = group.Child(i);
+        const float d = DistanceBetween(*child, group);
+        if (d > candidateDistance) {
+            candidate = child;
+            candidateDistance = d;
+        }
+    }
+    return candidate;
+}
+
+void PlayerManager::CheckThreshold() {
+    if (Object().ChildCount() < 2) return;
+    const hw::GameObject* farthest = FindFarthestEgg();
+    if (!farthest) return;
+    if (DistanceBetween(*farthest, Object()) > destroyThreshold) {
+        doDestroy = true;
+    } else {
+        doDestroy = false;
+        destroyTimer = 0;
+    }
+}
+
+float PlayerManager::GetFarthestThreshold() const {
+    return DistanceBetween(*FindFarthestChild(), Object()) / destroyThreshold;
+}
+
+void PlayerManager::ReassignPickUps() {
+    hw::GameObject& group = Object();
+    const int members = group.ChildCount() - 1;
+    // Each re-join detaches the member at index 1, so the next one moves up; a child without a
+    // pick-up (a scene fault) is stepped over and stays where it is.
+    int index = 1;
+    for (int i = 0; i < members && index < group.ChildCount(); ++i) {
+        if (auto* pickUp = group.Child(index)->Get<PickUpObjScript>())
+            pickUp->ReAssign();
+        else
+            ++index;
+    }
+}
+
+// Any member counts, the last one included: a goal met by a single bird, or by the bird that
+// joined last, still goes on to the second phase.
+bool PlayerManager::HasChickenOrDuck() const {
+    const hw::GameObject& group = Object();
+    for (int i = 1; i < group.ChildCount(); ++i) {
+        const auto* egg = group.Child(i)->Get<EggScript>();
+        if (egg && (egg->isChicken || egg->isDuck)) return true;
+    }
+    return false;
+}
+
+int PlayerManager::NumberOfChickens() const {
+    const hw::GameObject& group = Object();
+    int n = 0;
+    for (int i = 1; i < group.ChildCount(); ++i) {
+        const auto* egg = group.Child(i)->Get<EggScript>();
+        if (egg && egg->isChicken) ++n;
+    }
+    return n;
+}
+
+int PlayerManager::NumberOfDucks() const {
+    const hw::GameObject& group = Object();
+    int n = 0;
+    for (int i = 1; i < group.ChildCount(); ++i) {
+        const auto* egg = group.Child(i)->Get<EggScript>();
+        if (egg && egg->isDuck) ++n;
+    }
+    return n;
+}
+
+void PlayerManager::Describe(hw::TypeBuilder<PlayerManager>& t) {
+    t.Name("PlayerManager")
+        .Field("VFX", &PlayerManager::VFX)
+        .Field("pickUpObjDestroyDelay", &PlayerManager::pickUpObjDestroyDelay)
+        .Field("destroyThreshold", &PlayerManager::destroyThreshold)
+        .Field("destroyTimer", &PlayerManager::destroyTimer)
+        .Field("vfxIndex", &PlayerManager::vfxIndex)
+        .Field("doDestroy", &PlayerManager::doDestroy)
+        .Method("PlayPlayerVFX", &PlayerManager::PlayPlayerVFX)
+        .Method("StopPlayerVFX", &PlayerManager::StopPlayerVFX)
+        .Method("CheckThreshold", &PlayerManager::CheckThreshold)
+        .Method("ReassignPickUps", &PlayerManager::ReassignPickUps);
+}
+
+HW_REGISTER_COMPONENT(PlayerManager);
