@@ -16,8 +16,9 @@ void RunHeadlessFrames(World& world, int64_t frames) {
 int Run(const Options& options) {
     World world;
     world.GetRandom().Seed(options.seed);
-    if (!options.store.empty() && options.store != ":memory:")
-        world.SetStore(OpenSqliteStore(options.store, world.GetLog()));
+    if (options.store != ":memory:")
+        world.SetStore(OpenSqliteStore(options.store.empty() ? DefaultStorePath() : options.store,
+                                       world.GetLog()));
     // Headless without a frame count runs one second of game.
     RunHeadlessFrames(world, options.frames >= 0 ? options.frames : 60);
     return 0;

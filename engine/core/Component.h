@@ -1,7 +1,7 @@
 // Base of every component. The engine calls a component only at the moments it overrides:
 //   OnCreate        once, when its object first becomes active (at scene load, before the first
 //                   frame; for an object that starts inactive, when it is first activated)
-//   OnFirstFrame    once, just before its first OnFrame
+//   OnFirstFrame    once, just before its first OnFrame or OnPhysicsStep
 //   OnFrame         once per frame
 //   OnPhysicsStep   once per fixed physics step, before the physics world steps
 //   OnTriggerEnter  the first physics step in which another collider overlaps one of its triggers

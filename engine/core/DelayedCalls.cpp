@@ -18,20 +18,23 @@ void DelayedCalls::Schedule(Component& target, std::string_view method, Micros d
 }
 
 void DelayedCalls::Run(Micros now) {
+    if (queue_.empty() || queue_.top().due > now) return;
     const uint64_t passStart = nextSeq_;
+    std::vector<Entry> due;
     std::vector<Entry> later;  // scheduled during this pass: wait for the next one
     while (!queue_.empty() && queue_.top().due <= now) {
         Entry e = queue_.top();
         queue_.pop();
-        if (e.seq >= passStart) {
-            later.push_back(std::move(e));
-            continue;
-        }
+        (e.seq < passStart ? due : later).push_back(std::move(e));
+    }
+    for (Entry& e : later) queue_.push(std::move(e));
+    // Calls that fall due in the same frame run in the order they were scheduled.
+    std::sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
+    for (Entry& e : due) {
         auto target = e.target.lock();
         if (!target || target->IsRemovePending() || target->Object().IsDestroyPending()) continue;
         e.method->call(*target);
     }
-    for (Entry& e : later) queue_.push(std::move(e));
 }
 
 std::vector<std::string> DelayedCalls::PendingOn(const Component& target) const {

@@ -28,16 +28,23 @@ void GameObject::SetTag(std::string tag) {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+    RefreshActive();
 }
 
-void GameObject::RefreshActive(bool parentActive) {
+void GameObject::RefreshActive() {
+    // The whole subtree takes its new state before any component hears of it, so that a
+    // component created by this activation already sees its children active.
+    std::vector<GameObject*> changed;
+    CollectActiveChanges(parent_ ? parent_->activeInHierarchy_ : true, changed);
+    if (inWorld_ && !changed.empty()) world_->OnActiveChanged(changed, activeInHierarchy_);
+}
+
+void GameObject::CollectActiveChanges(bool parentActive, std::vector<GameObject*>& changed) {
     const bool now = parentActive && activeSelf_;
-    if (now != activeInHierarchy_) {
-        activeInHierarchy_ = now;
-        if (inWorld_) world_->OnActiveChanged(*this, now);
-    }
-    for (GameObject* c : children_) c->RefreshActive(activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // the subtree below keeps its state too
+    activeInHierarchy_ = now;
+    changed.push_back(this);
+    for (GameObject* c : children_) c->CollectActiveChanges(now, changed);
 }
 
 void GameObject::MarkTransformChanged() {
@@ -129,7 +136,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
         }
     }
     MarkTransformChanged();
-    RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+    RefreshActive();
 }
 
 int GameObject::SiblingIndex() const {

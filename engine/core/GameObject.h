@@ -113,7 +113,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   private:
     friend class World;
     void MarkTransformChanged();
-    void RefreshActive(bool parentActive);
+    void RefreshActive();
+    void CollectActiveChanges(bool parentActive, std::vector<GameObject*>& changed);
     void AttachComponent(std::shared_ptr<Component> c, const TypeInfo& type);
 
     World* world_;

@@ -1,8 +1,8 @@
 // Timed routines: C++20 coroutines hosted by a component and resumed by the loop's routine phase.
 // Inside a routine, `co_await NextFrame{}` waits one frame and `co_await WaitSeconds{s}` waits s
 // seconds of game time. A routine runs at once up to its first wait when started, ends with its
-// component, and can be stopped through the handle returned when it was started. While the time
-// scale is 0 no routine is resumed.
+// component (it is not resumed once the component or its object is destroyed), and can be stopped
+// through the handle returned when it was started. While the time scale is 0 no routine resumes.
 #pragma once
 
 #include <coroutine>

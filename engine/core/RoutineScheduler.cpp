@@ -84,7 +84,7 @@ void RoutineScheduler::Run(const GameTime& time) {
         Entry& e = entries_[i];
         if (*e.finished) continue;
         auto host = e.host.lock();
-        if (!host || host->IsRemovePending()) {
+        if (!host || host->IsRemovePending() || host->Object().IsDestroyPending()) {
             *e.finished = true;
             continue;
         }

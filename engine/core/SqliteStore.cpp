@@ -41,7 +41,10 @@ class SqliteStore : public Store {
 
     void SetInt(std::string_view key, int value) override {
         cache_.SetInt(key, value);
-        if (!set_) return;
+        if (!set_) {
+            log_.Error("stored settings: could not write \"" + std::string(key) + "\"");
+            return;
+        }
         sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int(set_, 2, value);
         Finish(set_, key);

@@ -194,27 +194,36 @@ void World::RunCreation(std::vector<Component*>& pending) {
     for (auto& weak : order) {
         auto c = weak.lock();
         if (!c || c->removePending_ || c->object_->destroyPending_) continue;
-        if (!c->object_->activeInHierarchy_) continue;
+        // Deactivated by a component created before it: it is created on the next activation.
+        if (!c->object_->activeInHierarchy_) {
+            Uncreate(*c);
+            continue;
+        }
         if (c->type_->moments & kMomentCreate) c->OnCreate();
     }
 }
 
-void World::OnActiveChanged(GameObject& object, bool active) {
-    for (auto& c : object.components_)
-        if (c->created_) c->OnActiveChanged(active);
-    if (active) {
-        bool uncreated = false;
-        for (auto& c : object.components_) uncreated |= !c->created_;
-        if (uncreated) {
-            std::vector<Component*> pending;
-            for (auto& c : object.components_)
-                if (!c->created_ && !c->removePending_) pending.push_back(c.get());
-            if (batch_ > 0)
-                batchPending_.insert(batchPending_.end(), pending.begin(), pending.end());
-            else
-                RunCreation(pending);
-        }
-    }
+void World::Uncreate(Component& c) {
+    c.created_ = false;
+    std::erase(stepList_, &c);
+    std::erase(frameList_, &c);
+    std::erase(firstFrameList_, &c);
+}
+
+void World::OnActiveChanged(const std::vector<GameObject*>& changed, bool active) {
+    for (GameObject* o : changed)
+        for (auto& c : o->components_)
+            if (c->created_) c->OnActiveChanged(active);
+    if (!active) return;
+    std::vector<Component*> pending;
+    for (GameObject* o : changed)
+        for (auto& c : o->components_)
+            if (!c->created_ && !c->removePending_) pending.push_back(c.get());
+    if (pending.empty()) return;
+    if (batch_ > 0)
+        batchPending_.insert(batchPending_.end(), pending.begin(), pending.end());
+    else
+        RunCreation(pending);
 }
 
 // --- the loop --------------------------------------------------------------------------------
@@ -223,7 +232,14 @@ void World::RunStepMoments() {
     const size_t count = stepList_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = stepList_[i];
-        if (!c->removePending_ && c->object_->activeInHierarchy_) c->OnPhysicsStep();
+        if (c->removePending_ || !c->object_->activeInHierarchy_) continue;
+        // A component's first-frame moment comes before its first physics step too.
+        if ((c->type_->moments & kMomentFirstFrame) && !c->started_) {
+            c->started_ = true;
+            c->OnFirstFrame();
+            if (c->removePending_ || !c->object_->activeInHierarchy_) continue;
+        }
+        c->OnPhysicsStep();
     }
 }
 

@@ -4,7 +4,9 @@
 //   1. input            the input source refreshes the pointer and joystick
 //   2. physics steps    for each fixed step now due: OnPhysicsStep, then the physics world steps
 //                       and delivers contacts (OnTriggerEnter, OnTriggerStay, OnCollisionEnter)
-//   3. first frame      OnFirstFrame of components created since the last frame
+//   3. first frame      OnFirstFrame of components created since the last frame (one that also
+//                       has OnPhysicsStep gets it just before its first step, when that comes
+//                       first)
 //   4. per frame        OnFrame
 //   5. routines         timed routines whose wait is over
 //   6. delayed calls    calls now due, in the order they were scheduled
@@ -118,7 +120,8 @@ class World {
     std::vector<GameObject*> TakeTransformChanges();
     // Creates the components of an object's active subtree that are not created yet.
     void CreateComponentsOf(GameObject& object);
-    void OnActiveChanged(GameObject& object, bool active);
+    // Objects whose active-in-hierarchy state just became `active`, parents before children.
+    void OnActiveChanged(const std::vector<GameObject*>& changed, bool active);
 
   private:
     friend class GameObject;
@@ -129,6 +132,7 @@ class World {
     void QueueTransformChanged(GameObject* object);
     void CreateComponent(Component& c);
     void RunCreation(std::vector<Component*>& pending);
+    void Uncreate(Component& c);
     void RunRemovals();
     void RemoveObjectTree(GameObject& object, std::vector<std::shared_ptr<void>>& keep);
     void RemoveComponent(Component& c);

@@ -1,0 +1,83 @@
+// The hatchway program's options, its headless run and the seeded random numbers it runs on.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <set>
+
+#include "app/Options.h"
+#include "engine/core/Random.h"
+
+namespace hw {
+namespace {
+
+std::optional<Options> Parse(std::vector<std::string> args, std::string& error) {
+    args.insert(args.begin(), "hatchway");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return ParseOptions(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+TEST(ProgramOptions, ParsesTheFlagsAndRejectsBadValues) {
+    std::string error;
+    auto o = Parse({"--headless", "--frames", "120", "--seed", "7", "--store", ":memory:"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->frames, 120);
+    EXPECT_EQ(o->seed, 7u);
+    EXPECT_EQ(o->store, ":memory:");
+    EXPECT_TRUE(Parse({"--version"}, error)->version);
+
+    const std::pair<std::vector<std::string>, std::string> bad[] = {
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "-1"}, "--frames takes a whole number, got \"-1\""},
+        {{"--seed", "12x"}, "--seed takes a whole number, got \"12x\""},
+        {{"--size", "540"}, "--size takes WxH, got \"540\""},
+        {{"--fast"}, "unknown option \"--fast\""},
+    };
+    for (const auto& [args, message] : bad) {
+        error.clear();
+        EXPECT_FALSE(Parse(args, error));
+        EXPECT_EQ(error, message);
+    }
+}
+
+std::string RunProgram(const std::string& args, int& status) {
+    const std::string command = std::string(HATCHWAY_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    std::string out;
+    std::array<char, 256> buffer{};
+    while (p && fgets(buffer.data(), buffer.size(), p)) out += buffer.data();
+    status = p ? pclose(p) : -1;
+    return out;
+}
+
+TEST(Program, PrintsItsVersionAndRunsHeadlessFrames) {
+    int status = 0;
+    EXPECT_EQ(RunProgram("--version", status), "hatchway " HATCHWAY_VERSION "\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(RunProgram("--headless --frames 30 --seed 3 --store :memory:", status), "");
+    EXPECT_EQ(status, 0);
+    RunProgram("--frames nine", status);
+    EXPECT_NE(status, 0);
+}
+
+TEST(RandomNumbers, RangeIsHalfOpenUniformAndRepeatsForASeed) {
+    Random a(42), b(42);
+    std::set<int> seen;
+    int counts[3] = {0, 0, 0};
+    for (int i = 0; i < 3000; ++i) {
+        const int x = a.Range(-1, 2);
+        ASSERT_EQ(x, b.Range(-1, 2));
+        seen.insert(x);
+        ++counts[x + 1];
+    }
+    EXPECT_EQ(seen, (std::set<int>{-1, 0, 1}));
+    for (int c : counts) EXPECT_NEAR(c, 1000, 150);
+    EXPECT_EQ(a.Range(5, 5), 5);  // an empty range gives its start
+    Random c(43);
+    EXPECT_NE(Random(42).Next(), c.Next());
+}
+
+}  // namespace
+}  // namespace hw
