@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/SceneCommands.h"
 #include "engine/core/World.h"
 
 namespace hw {
@@ -14,13 +15,16 @@ void RunHeadlessFrames(World& world, int64_t frames) {
 }
 
 int Run(const Options& options) {
+    if (options.lint) return RunLintCommand(options);
     World world;
     world.GetRandom().Seed(options.seed);
     if (options.store != ":memory:")
         world.SetStore(OpenSqliteStore(options.store.empty() ? DefaultStorePath() : options.store,
                                        world.GetLog()));
+    if (!StartScenes(world, options)) return 1;
     // Headless without a frame count runs one second of game.
     RunHeadlessFrames(world, options.frames >= 0 ? options.frames : 60);
+    if (options.dump) PrintDump(world);
     return 0;
 }
 

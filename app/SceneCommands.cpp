@@ -1,0 +1,35 @@
+#include "app/SceneCommands.h"
+
+#include <cstdio>
+
+#include "engine/core/World.h"
+#include "engine/scene/Lint.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneWriter.h"
+
+namespace hw {
+
+bool StartScenes(World& world, const Options& options) {
+    SceneErrors errors;
+    RegisterScenes(world, Assets::Default(), errors);
+    for (const auto& e : errors) world.GetLog().Error(e.Format());
+    const int scene = options.scene >= 0 ? options.scene : 0;
+    // Without a start scene (and none asked for) the program runs an empty world.
+    if (options.scene < 0 && !world.Scenes().count(scene)) return true;
+    return world.LoadSceneNow(scene);
+}
+
+void PrintDump(World& world) {
+    nlohmann::json dump = DumpWorld(world);
+    nlohmann::json log = nlohmann::json::array();
+    for (const LogLine& line : world.GetLog().Lines())
+        log.push_back({{"level", LogLevelName(line.level)}, {"text", line.text}});
+    dump["log"] = std::move(log);
+    std::printf("%s\n", dump.dump(2).c_str());
+}
+
+int RunLintCommand(const Options& options) {
+    return RunLint(options.lintFiles, stdout);
+}
+
+}  // namespace hw

@@ -1,0 +1,10 @@
+#include "engine/render/MaterialLibrary.h"
+
+namespace hw {
+
+MaterialLibrary& MaterialLibrary::Global() {
+    static MaterialLibrary library;
+    return library;
+}
+
+}  // namespace hw

@@ -1,0 +1,34 @@
+// The named materials that mesh renderers use ("green", "red", ...): a colour per name. Filled at
+// start-up from assets/materials.json and by each scene's own "materials" table when the scene
+// loads; the renderer looks materials up by name every frame.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+namespace hw {
+
+struct MaterialDef {
+    Vec4 color{1, 1, 1, 1};
+};
+
+class MaterialLibrary {
+  public:
+    static MaterialLibrary& Global();
+    // Adds or replaces a material.
+    void Set(const std::string& name, const MaterialDef& def) { materials_[name] = def; }
+    // The material of that name, or nullptr.
+    const MaterialDef* Find(std::string_view name) const {
+        auto it = materials_.find(name);
+        return it == materials_.end() ? nullptr : &it->second;
+    }
+    const std::map<std::string, MaterialDef, std::less<>>& All() const { return materials_; }
+
+  private:
+    std::map<std::string, MaterialDef, std::less<>> materials_;
+};
+
+}  // namespace hw

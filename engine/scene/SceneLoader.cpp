@@ -1,0 +1,121 @@
+#include "engine/scene/SceneLoader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "engine/core/World.h"
+#include "engine/scene/JsonFile.h"
+#include "engine/scene/SceneBuilder.h"
+
+namespace hw {
+
+namespace {
+
+bool LoadDocument(World& world, const nlohmann::json& doc, const std::string& file, Assets& assets,
+                  SceneErrors& errors) {
+    const size_t before = errors.size();
+    for (const auto& e : assets.SharedErrors()) AddError(errors, e);
+    const ScenePlan plan = CompileScene(doc, file, assets, errors);
+    if (errors.size() != before) return false;
+    world.BeginBatch();
+    SceneBuilder builder(world, assets, errors);
+    builder.SetSceneMaterials(&plan.materials);
+    builder.Build(plan.roots, plan.file, nullptr);
+    const bool ok = builder.Finish();
+    if (ok) {
+        auto& library = MaterialLibrary::Global();
+        for (const auto& [name, def] : assets.Materials()) library.Set(name, def);
+        for (const auto& [name, def] : plan.materials) library.Set(name, def);
+    }
+    world.EndBatch();
+    return ok;
+}
+
+}  // namespace
+
+bool LoadSceneText(World& world, const std::string& text, const std::string& file, Assets& assets,
+                   SceneErrors& errors) {
+    auto doc = ParseJsonText(text, file, errors);
+    return doc && LoadDocument(world, *doc, file, assets, errors);
+}
+
+bool LoadSceneFile(World& world, const std::string& path, Assets& assets, SceneErrors& errors) {
+    const size_t before = errors.size();
+    auto doc = ReadJsonFile(path, errors);
+    for (size_t i = before; i < errors.size(); ++i) errors[i].file = assets.ShortName(path);
+    return doc && LoadDocument(world, *doc, assets.ShortName(path), assets, errors);
+}
+
+GameObject* InstantiatePrefab(World& world, std::string_view prefab, GameObject* parent,
+                              Vec3 position, Assets& assets) {
+    SceneErrors errors;
+    const PrefabPlan* plan = assets.Prefab(prefab, {"InstantiatePrefab", "", "prefab", ""}, errors);
+    GameObject* object = nullptr;
+    if (plan) {
+        world.BeginBatch();
+        SceneBuilder builder(world, assets, errors);
+        object = builder.BuildPrefab(*plan, parent);
+        object->SetPosition(position);
+        if (!builder.Finish()) object = nullptr;
+        world.EndBatch();
+    }
+    for (const auto& e : errors) world.GetLog().Error(e.Format());
+    return object;
+}
+
+std::vector<SceneFile> FindScenes(Assets& assets, SceneErrors& errors) {
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(assets.ScenesDir(), ec))
+        if (entry.path().extension() == ".json") paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    std::vector<SceneFile> scenes;
+    std::map<int, std::string> byIndex;
+    for (const std::string& path : paths) {
+        const std::string file = assets.ShortName(path);
+        SceneErrors found;
+        auto doc = ReadJsonFile(path, found);
+        for (auto& e : found) {
+            e.file = file;
+            AddError(errors, e);
+        }
+        if (!doc) continue;
+        const auto it = doc->is_object() ? doc->find("buildIndex") : doc->end();
+        if (!doc->is_object() || it == doc->end()) {
+            AddError(errors, {file, "", "buildIndex", "missing build index"});
+            continue;
+        }
+        if (!it->is_number_integer() || it->get<int>() < 0) {
+            AddError(errors,
+                     {file, "", "buildIndex", "expected a whole number >= 0, got " + it->dump()});
+            continue;
+        }
+        const int index = it->get<int>();
+        if (auto other = byIndex.find(index); other != byIndex.end()) {
+            AddError(errors, {file, "", "buildIndex",
+                              "duplicate build index " + std::to_string(index) + " (also " +
+                                  other->second + ")"});
+            continue;
+        }
+        byIndex[index] = file;
+        scenes.push_back({path, index});
+    }
+    return scenes;
+}
+
+void RegisterScenes(World& world, Assets& assets, SceneErrors& errors) {
+    for (const SceneFile& scene : FindScenes(assets, errors)) {
+        const std::string path = scene.path;
+        Assets* where = &assets;
+        world.RegisterScene(scene.buildIndex,
+                            {std::filesystem::path(path).stem().string(), [path, where](World& w) {
+                                 SceneErrors e;
+                                 const bool ok = LoadSceneFile(w, path, *where, e);
+                                 for (const auto& error : e) w.GetLog().Error(error.Format());
+                                 return ok;
+                             }});
+    }
+}
+
+}  // namespace hw
