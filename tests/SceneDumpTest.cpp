@@ -65,7 +65,8 @@ std::string RunProgram(const std::string& arguments, int& status) {
 
 TEST(SceneDump, ProgramPrintsTheDumpAndLintsFiles) {
     int status = -1;
-    const std::string out = RunProgram("--headless --store :memory: --scene 0 --frames 3 --dump", status);
+    const std::string out =
+        RunProgram("--headless --store :memory: --scene 0 --frames 3 --dump", status);
     ASSERT_EQ(status, 0) << out;
     const auto dump = nlohmann::json::parse(out);
     EXPECT_EQ(dump["scene"], 0);
