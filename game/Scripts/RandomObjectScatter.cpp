@@ -1,0 +1,80 @@
+#include "Scripts/RandomObjectScatter.h"
+
+#include <algorithm>
+
+#include "Scripts/EggScript.h"
+#include "Scripts/GameManager.h"
+#include "engine/core/World.h"
+
+void RandomObjectScatter::OnCreate() {
+    // The level's goal before any bird has grown.
+    if (hw::GameObject* managerObj = FindWithTag("GameManager"))
+        if (auto* manager = managerObj->Get<GameManager>()) count = manager->levelGoalAmount;
+}
+
+void RandomObjectScatter::ScatterPlayerObjects() {
+    hw::GameObject* group = FindWithTag("Player");
+    hw::GameObject* managerObj = FindWithTag("GameManager");
+    GameManager* manager = managerObj ? managerObj->Get<GameManager>() : nullptr;
+    if (!group || !manager) return;
+    player = group->Handle();
+    if (manager->levelPhase != 1) return;
+    if (count >= group->ChildCount()) return;
+
+    const float height = Object().Position().y;
+    int sent = 0;
+    for (int i = 1; i < group->ChildCount() && sent < count; ++i) {
+        hw::GameObject* member = group->Child(i);
+        const auto* egg = member->Get<EggScript>();
+        if (!egg) continue;
+        const bool isTaskBird = manager->taskType == TaskType::duck ? egg->isDuck : egg->isChicken;
+        if (!isTaskBird) continue;
+        GetChosenEmptyVals();
+        const hw::Vec3 landing(static_cast<float>(chosenX), height, static_cast<float>(chosenZ));
+        Tweens().Jump(*member, landing, jumpPower, 1, jumpDuration);
+        ++manager->toPickUp;
+        ++sent;
+    }
+}
+
+void RandomObjectScatter::GetChosenEmptyVals() {
+    hw::Random& random = GetWorld().GetRandom();
+    // When every x and every z of the grid has been used, no draw could be accepted: the next
+    // one is taken as it is, so that a field too small for the goal still ends the draw.
+    bool gridUsed = true;
+    for (int x = minX; x < maxX && gridUsed; ++x) gridUsed = isUsedX(x);
+    for (int z = minZ; z < maxZ && gridUsed; ++z) gridUsed = isUsedZ(z);
+    do {
+        chosenX = random.Range(minX, maxX);
+        chosenZ = random.Range(minZ, maxZ);
+    } while (!gridUsed && isUsedX(chosenX) && isUsedZ(chosenZ));
+    Xvals.push_back(chosenX);
+    Zvals.push_back(chosenZ);
+}
+
+bool RandomObjectScatter::isUsedX(int x) const {
+    return std::find(Xvals.begin(), Xvals.end(), x) != Xvals.end();
+}
+
+bool RandomObjectScatter::isUsedZ(int z) const {
+    return std::find(Zvals.begin(), Zvals.end(), z) != Zvals.end();
+}
+
+void RandomObjectScatter::Describe(hw::TypeBuilder<RandomObjectScatter>& t) {
+    t.Name("RandomObjectScatter")
+        .Field("maxX", &RandomObjectScatter::maxX)
+        .Field("maxZ", &RandomObjectScatter::maxZ)
+        .Field("minX", &RandomObjectScatter::minX)
+        .Field("minZ", &RandomObjectScatter::minZ)
+        .Field("jumpPower", &RandomObjectScatter::jumpPower)
+        .Field("jumpDuration", &RandomObjectScatter::jumpDuration)
+        .Field("count", &RandomObjectScatter::count)
+        .Field("player", &RandomObjectScatter::player)
+        .Field("chosenX", &RandomObjectScatter::chosenX)
+        .Field("chosenZ", &RandomObjectScatter::chosenZ)
+        .Field("Xvals", &RandomObjectScatter::Xvals)
+        .Field("Zvals", &RandomObjectScatter::Zvals)
+        .Method("ScatterPlayerObjects", &RandomObjectScatter::ScatterPlayerObjects);
+}
+
+HW_REGISTER_COMPONENT(RandomObjectScatter);
