@@ -184,16 +184,12 @@ TEST_F(Level, CoinsAreLoadedAndKeptInStepWithTheStore) {
 
 TEST_F(Level, ArrangementsSetTheFormation) {
     Load(1, TaskType::chicken, {kChicken, kDuck});
-    const struct {
-        void (GameManager::*op)();
-        EggSortType sort;
-    } cases[] = {{&GameManager::SquareArrangement, EggSortType::square},
-                 {&GameManager::CircleArrangement, EggSortType::circle},
-                 {&GameManager::LineArrangement, EggSortType::line}};
-    for (const auto& c : cases) {
-        (manager->*c.op)();
-        EXPECT_EQ(manager->sortType, c.sort);
-    }
+    manager->SquareArrangement();
+    EXPECT_EQ(manager->sortType, EggSortType::square);
+    manager->CircleArrangement();
+    EXPECT_EQ(manager->sortType, EggSortType::circle);
+    manager->LineArrangement();
+    EXPECT_EQ(manager->sortType, EggSortType::line);
 }
 
 TEST_F(Level, SkipLevelPaysTenStoredCoins) {
