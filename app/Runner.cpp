@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/SceneCommands.h"
+#include "app/WindowRun.h"
 #include "engine/core/World.h"
 
 namespace hw {
@@ -22,6 +23,9 @@ int Run(const Options& options) {
         world.SetStore(OpenSqliteStore(options.store.empty() ? DefaultStorePath() : options.store,
                                        world.GetLog()));
     if (!StartScenes(world, options)) return 1;
+#if HATCHWAY_HAS_WINDOW
+    if (!options.headless) return RunInWindow(world, options);
+#endif
     // Headless without a frame count runs one second of game.
     RunHeadlessFrames(world, options.frames >= 0 ? options.frames : 60);
     if (options.dump) PrintDump(world);

@@ -1,0 +1,26 @@
+// The windowed loop's clock: steps the world from real time while the game is in front. Sent to
+// the background, it runs no frames (no game time passes, nothing moves) and pauses the audio;
+// back in front it goes on where it was, without counting the time it spent away.
+#pragma once
+
+#include "engine/core/GameTime.h"
+
+namespace hw {
+
+class World;
+
+class GameLoop {
+  public:
+    explicit GameLoop(World& world) : world_(world) {}
+    // One pass of the loop at real time `now`. Runs a frame and returns true when in front;
+    // otherwise only redraws the world as it stands.
+    bool Tick(Micros now, bool inFront);
+    bool Paused() const { return paused_; }
+
+  private:
+    World& world_;
+    Micros last_ = -1;
+    bool paused_ = false;
+};
+
+}  // namespace hw

@@ -1,0 +1,100 @@
+#include "app/WindowRun.h"
+
+#if HATCHWAY_HAS_WINDOW
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "app/GameLoop.h"
+#include "app/Runner.h"
+#include "engine/backends/Window.h"
+#include "engine/core/World.h"
+
+namespace hw {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Micros Since(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+}
+
+void PrintFrameStats(std::vector<Micros> frames, Micros firstFrame) {
+    if (frames.empty()) return;
+    std::sort(frames.begin(), frames.end());
+    double sum = 0;
+    for (Micros f : frames) sum += static_cast<double>(f);
+    const double mean = sum / static_cast<double>(frames.size()) / 1000.0;
+    auto at = [&](double q) {
+        return static_cast<double>(
+                   frames[static_cast<size_t>(q * static_cast<double>(frames.size() - 1))]) /
+               1000.0;
+    };
+    std::printf(
+        "frames %zu  mean %.2f ms (%.1f fps)  median %.2f ms  p95 %.2f ms  max %.2f ms  "
+        "first frame after %.1f ms\n",
+        frames.size(), mean, mean > 0 ? 1000.0 / mean : 0.0, at(0.5), at(0.95), at(1.0),
+        static_cast<double>(firstFrame) / 1000.0);
+}
+
+}  // namespace
+
+int RunInWindow(World& world, const Options& options) {
+    const auto start = Clock::now();
+    // Without a display, SDL's offscreen driver still gives an OpenGL context.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const bool counted = options.frames >= 0;
+    WindowConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    config.vsync = !counted;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(config, error);
+    if (!window) {
+        std::fprintf(stderr, "hatchway: %s; running headless\n", error.c_str());
+        RunHeadlessFrames(world, counted ? options.frames : 60);
+        return 0;
+    }
+    if (auto audio = OpenSdlAudio(error))
+        world.SetAudio(std::move(audio));
+    else
+        std::fprintf(stderr, "hatchway: %s; no sound\n", error.c_str());
+    world.SetInputSource(window->MakeInputSource());
+    world.SetRenderer(window->MakeRenderer());
+
+    GameLoop loop(world);
+    std::vector<Micros> frameTimes;
+    Micros firstFrame = -1, previous = Since(start);
+    int64_t stepped = 0;
+    while (!window->CloseRequested() && !world.QuitRequested() &&
+           (!counted || stepped < options.frames)) {
+        window->PumpEvents();
+        world.SetScreenSize(window->DrawableSize());
+        // A counted run steps in fixed 1/60 s frames, like a headless run, so it shows the same.
+        const Micros now = counted ? HeadlessFrameEnd(stepped) : Since(start);
+        if (loop.Tick(now, window->InFront())) ++stepped;
+        if (counted && stepped == options.frames && !options.screenshot.empty() &&
+            !window->SaveScreenshot(options.screenshot))
+            std::fprintf(stderr, "hatchway: cannot write %s\n", options.screenshot.c_str());
+        window->Present();
+        const Micros t = Since(start);
+        if (firstFrame < 0) firstFrame = t;
+        frameTimes.push_back(t - previous);
+        previous = t;
+        if (loop.Paused()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    world.SetRenderer(nullptr);
+    world.SetInputSource(nullptr);
+    if (options.fps) PrintFrameStats(frameTimes, firstFrame);
+    return 0;
+}
+
+}  // namespace hw
+
+#endif

@@ -1,0 +1,514 @@
+#include "engine/backends/GlRenderer.h"
+
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/backends/GlShaders.h"
+#include "engine/core/World.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/ProceduralMesh.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace hw {
+
+namespace {
+
+constexpr int kDetailNear = 28;
+constexpr int kDetailFar = 10;
+constexpr float kFarDistance = 30.0f;  // beyond this, round shapes use the coarse mesh
+constexpr int kAtlasWidth = 1024;
+constexpr int kAtlasHeight = 512;
+constexpr float kBakeSize = 64.0f;
+
+GLuint Compile(GLenum type, bool es, const char* body, std::string& error) {
+    const char* header = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    const char* sources[2] = {header, body};
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 2, sources, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(bool es, const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, es, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, es, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("program: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
+    GLsizei indexCount = 0;
+};
+
+// Per-instance data of a mesh: the model matrix columns and the colour.
+struct MeshInstanceData {
+    Vec4 m0, m1, m2, m3, color;
+};
+
+struct QuadInstanceData {
+    Vec4 a;
+    Vec4 b;
+};
+
+struct UiVertex {
+    float x, y, u, v;
+    Vec4 color;
+    Vec4 params;
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    GLuint meshProgram = 0, shadowProgram = 0, particleProgram = 0, uiProgram = 0;
+    // [shape][0 near, 1 far]
+    std::array<std::array<GpuMesh, 2>, kMeshShapeCount> meshes{};
+    GLuint quadVao = 0, quadVbo = 0, quadInstances = 0;
+    GLuint uiVao = 0, uiVbo = 0;
+    GLuint fontTexture = 0;
+    std::vector<stbtt_bakedchar> glyphs = std::vector<stbtt_bakedchar>(96);
+    float ascent = 0, descent = 0;  // at the baked size, pixels
+    bool fontReady = false;
+
+    DrawList list;
+    std::vector<UiItem> ui;
+    std::array<std::array<std::vector<MeshInstanceData>, 2>, kMeshShapeCount> batches;
+    std::vector<QuadInstanceData> quads;
+    std::vector<UiVertex> uiVertices;
+    Stats stats;
+
+    void Upload(GpuMesh& gpu, const MeshData& data);
+    void DrawMeshes(const Mat4& viewProj, const CameraView& camera, bool outlines);
+    void DrawQuads(GLuint program, const std::vector<QuadInstanceData>& data, bool oneFloat);
+    void AddUiQuad(const UiItem& item);
+    void AddUiText(const UiItem& item);
+    void PushQuad(Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Vec4 color, Vec4 params, float angle,
+                  Vec2 pivot);
+    bool LoadFont(const std::string& path, std::string& error);
+};
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+
+GlRenderer::~GlRenderer() {
+    Impl& r = *impl_;
+    for (auto& pair : r.meshes)
+        for (GpuMesh& m : pair) {
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+            glDeleteBuffers(1, &m.instances);
+            glDeleteVertexArrays(1, &m.vao);
+        }
+    glDeleteBuffers(1, &r.quadVbo);
+    glDeleteBuffers(1, &r.quadInstances);
+    glDeleteVertexArrays(1, &r.quadVao);
+    glDeleteBuffers(1, &r.uiVbo);
+    glDeleteVertexArrays(1, &r.uiVao);
+    glDeleteTextures(1, &r.fontTexture);
+    for (GLuint p : {r.meshProgram, r.shadowProgram, r.particleProgram, r.uiProgram})
+        if (p) glDeleteProgram(p);
+}
+
+void GlRenderer::Impl::Upload(GpuMesh& gpu, const MeshData& data) {
+    glGenVertexArrays(1, &gpu.vao);
+    glBindVertexArray(gpu.vao);
+    glGenBuffers(1, &gpu.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glGenBuffers(1, &gpu.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    gpu.indexCount = static_cast<GLsizei>(data.indices.size());
+    glGenBuffers(1, &gpu.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.instances);
+    for (GLuint i = 0; i < 5; ++i) {
+        glEnableVertexAttribArray(2 + i);
+        glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstanceData),
+                              reinterpret_cast<void*>(i * sizeof(Vec4)));
+        glVertexAttribDivisor(2 + i, 1);
+    }
+    glBindVertexArray(0);
+}
+
+bool GlRenderer::Impl::LoadFont(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open font " + path;
+        return false;
+    }
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    stbtt_fontinfo info;
+    if (!stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+        error = "not a font: " + path;
+        return false;
+    }
+    int a = 0, d = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &a, &d, &gap);
+    const float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
+    ascent = static_cast<float>(a) * scale;
+    descent = static_cast<float>(d) * scale;
+    std::vector<unsigned char> bitmap(kAtlasWidth * kAtlasHeight);
+    if (stbtt_BakeFontBitmap(data.data(), 0, kBakeSize, bitmap.data(), kAtlasWidth, kAtlasHeight,
+                             32, 96, glyphs.data()) <= 0) {
+        error = "font atlas too small";
+        return false;
+    }
+    glGenTextures(1, &fontTexture);
+    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasWidth, kAtlasHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 bitmap.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    fontReady = true;
+    return true;
+}
+
+bool GlRenderer::Init(bool es, const std::string& fontPath, std::string& error) {
+    Impl& r = *impl_;
+    r.meshProgram = Link(es, shaders::kMeshVertex, shaders::kMeshFragment, error);
+    r.shadowProgram = Link(es, shaders::kShadowVertex, shaders::kShadowFragment, error);
+    r.particleProgram = Link(es, shaders::kParticleVertex, shaders::kParticleFragment, error);
+    r.uiProgram = Link(es, shaders::kUiVertex, shaders::kUiFragment, error);
+    if (!r.meshProgram || !r.shadowProgram || !r.particleProgram || !r.uiProgram) return false;
+    for (int s = 0; s < kMeshShapeCount; ++s) {
+        const auto shape = static_cast<MeshShape>(s);
+        r.Upload(r.meshes[s][0], MakeMesh(shape, kDetailNear));
+        r.Upload(r.meshes[s][1], MakeMesh(shape, kDetailFar));
+    }
+
+    // One unit quad (corners -1..1) shared by shadows and particles, with two instance vec4s.
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &r.quadVao);
+    glBindVertexArray(r.quadVao);
+    glGenBuffers(1, &r.quadVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, r.quadVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glGenBuffers(1, &r.quadInstances);
+    glBindBuffer(GL_ARRAY_BUFFER, r.quadInstances);
+    for (GLuint i = 0; i < 2; ++i) {
+        glEnableVertexAttribArray(1 + i);
+        glVertexAttribPointer(1 + i, 4, GL_FLOAT, GL_FALSE, sizeof(QuadInstanceData),
+                              reinterpret_cast<void*>(i * sizeof(Vec4)));
+        glVertexAttribDivisor(1 + i, 1);
+    }
+
+    glGenVertexArrays(1, &r.uiVao);
+    glBindVertexArray(r.uiVao);
+    glGenBuffers(1, &r.uiVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, r.uiVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, params)));
+    glBindVertexArray(0);
+
+    std::string fontError;
+    if (!r.LoadFont(fontPath, fontError)) std::fprintf(stderr, "hatchway: %s\n", fontError.c_str());
+    if (!r.fontTexture) {
+        // Texts cannot show, but the sampler still needs a texture.
+        const unsigned char blank = 0;
+        glGenTextures(1, &r.fontTexture);
+        glBindTexture(GL_TEXTURE_2D, r.fontTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
+    }
+    return true;
+}
+
+void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera, bool outlines) {
+    // Cull against the view frustum and split near and far instances.
+    const Mat4& m = viewProj;
+    std::array<Vec4, 6> planes = {
+        Vec4(m[0][3] + m[0][0], m[1][3] + m[1][0], m[2][3] + m[2][0], m[3][3] + m[3][0]),
+        Vec4(m[0][3] - m[0][0], m[1][3] - m[1][0], m[2][3] - m[2][0], m[3][3] - m[3][0]),
+        Vec4(m[0][3] + m[0][1], m[1][3] + m[1][1], m[2][3] + m[2][1], m[3][3] + m[3][1]),
+        Vec4(m[0][3] - m[0][1], m[1][3] - m[1][1], m[2][3] - m[2][1], m[3][3] - m[3][1]),
+        Vec4(m[0][3] + m[0][2], m[1][3] + m[1][2], m[2][3] + m[2][2], m[3][3] + m[3][2]),
+        Vec4(m[0][3] - m[0][2], m[1][3] - m[1][2], m[2][3] - m[2][2], m[3][3] - m[3][2])};
+    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    for (auto& pair : batches)
+        for (auto& b : pair) b.clear();
+    auto consider = [&](int shape, const Mat4& model, Vec4 color) {
+        const Vec3 centre(model[3]);
+        const float radius = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) +
+                                              glm::dot(Vec3(model[1]), Vec3(model[1])) +
+                                              glm::dot(Vec3(model[2]), Vec3(model[2])));
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return;
+        const bool round = shape != static_cast<int>(MeshShape::box) &&
+                           shape != static_cast<int>(MeshShape::plane);
+        const int lod = round && glm::distance(centre, camera.position) > kFarDistance ? 1 : 0;
+        batches[shape][lod].push_back({model[0], model[1], model[2], model[3], color});
+    };
+    for (int s = 0; s < kMeshShapeCount; ++s) {
+        if (outlines)
+            for (const OutlineInstance& o : list.outlines[s]) consider(s, o.model, o.color);
+        else
+            for (const MeshInstance& i : list.meshes[s]) consider(s, i.model, i.color);
+    }
+    glUseProgram(meshProgram);
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram, "uViewProj"), 1, GL_FALSE,
+                       &viewProj[0][0]);
+    glUniform3fv(glGetUniformLocation(meshProgram, "uLightDir"), 1, &list.lightDirection[0]);
+    glUniform3fv(glGetUniformLocation(meshProgram, "uCamera"), 1, &camera.position[0]);
+    glUniform3fv(glGetUniformLocation(meshProgram, "uFog"), 1, &camera.background[0]);
+    glUniform1f(glGetUniformLocation(meshProgram, "uUnlit"), outlines ? 1.0f : 0.0f);
+    for (int s = 0; s < kMeshShapeCount; ++s)
+        for (int lod = 0; lod < 2; ++lod) {
+            const auto& data = batches[s][lod];
+            if (data.empty()) continue;
+            const GpuMesh& gpu = meshes[s][lod];
+            glBindVertexArray(gpu.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, gpu.instances);
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(data.size() * sizeof(MeshInstanceData)),
+                         data.data(), GL_STREAM_DRAW);
+            glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(data.size()));
+            ++stats.drawCalls;
+            if (!outlines) stats.instances += data.size();
+        }
+}
+
+void GlRenderer::Impl::DrawQuads(GLuint program, const std::vector<QuadInstanceData>& data,
+                                 bool oneFloat) {
+    if (data.empty()) return;
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadInstances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(QuadInstanceData)),
+                 data.data(), GL_STREAM_DRAW);
+    // The shadow shader reads a single float as its second attribute.
+    glVertexAttribPointer(2, oneFloat ? 1 : 4, GL_FLOAT, GL_FALSE, sizeof(QuadInstanceData),
+                          reinterpret_cast<void*>(sizeof(Vec4)));
+    (void)program;
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(data.size()));
+    ++stats.drawCalls;
+}
+
+void GlRenderer::Impl::PushQuad(Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Vec4 color, Vec4 params,
+                                float angle, Vec2 pivot) {
+    Vec2 corners[4] = {p0, Vec2(p1.x, p0.y), p1, Vec2(p0.x, p1.y)};
+    const Vec2 uvs[4] = {uv0, Vec2(uv1.x, uv0.y), uv1, Vec2(uv0.x, uv1.y)};
+    if (angle != 0) {
+        // Counter-clockwise on screen, where y grows downwards.
+        const float a = glm::radians(angle), c = std::cos(a), s = std::sin(a);
+        for (Vec2& p : corners) {
+            const Vec2 d = p - pivot;
+            p = pivot + Vec2(c * d.x + s * d.y, -s * d.x + c * d.y);
+        }
+    }
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : order)
+        uiVertices.push_back({corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, color, params});
+}
+
+void GlRenderer::Impl::AddUiQuad(const UiItem& item) {
+    const Vec2 size = item.rect.Size();
+    if (size.x <= 0 || size.y <= 0) return;
+    const Vec4 params(static_cast<float>(item.sprite), static_cast<float>(item.fillMethod),
+                      item.fill, size.x / size.y);
+    PushQuad(item.rect.min, item.rect.max, Vec2(0, 0), Vec2(1, 1), item.color, params, item.angle,
+             item.pivot);
+}
+
+void GlRenderer::Impl::AddUiText(const UiItem& item) {
+    if (!fontReady || item.fontSize <= 0) return;
+    const float k = item.fontSize / kBakeSize;
+    // Decode UTF-8 and keep the characters the atlas holds.
+    std::vector<int> chars;
+    for (size_t i = 0; i < item.text.size();) {
+        const auto c = static_cast<unsigned char>(item.text[i]);
+        const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (len == 1 && c >= 32 && c < 128) chars.push_back(c);
+        i += len;
+    }
+    float width = 0;
+    for (int c : chars) width += glyphs[static_cast<size_t>(c - 32)].xadvance * k;
+    float x = item.align == TextAlign::left    ? item.rect.min.x
+              : item.align == TextAlign::right ? item.rect.max.x - width
+                                               : item.rect.Center().x - 0.5f * width;
+    const float baseline = item.rect.Center().y + 0.5f * (ascent + descent) * k;
+    const Vec4 text(10, 0, 1, 1);
+    const Vec4 shadow(0.15f, 0.1f, 0.25f, 0.35f * item.color.a);
+    for (int pass = 0; pass < 2; ++pass) {
+        float pen = x;
+        const Vec2 offset = pass == 0 ? Vec2(0, 0.06f * item.fontSize) : Vec2(0);
+        for (int c : chars) {
+            const stbtt_bakedchar& g = glyphs[static_cast<size_t>(c - 32)];
+            const Vec2 p0(pen + g.xoff * k, baseline + g.yoff * k);
+            const Vec2 p1 = p0 + Vec2(g.x1 - g.x0, g.y1 - g.y0) * k;
+            const Vec2 uv0(g.x0 / static_cast<float>(kAtlasWidth),
+                           g.y0 / static_cast<float>(kAtlasHeight));
+            const Vec2 uv1(g.x1 / static_cast<float>(kAtlasWidth),
+                           g.y1 / static_cast<float>(kAtlasHeight));
+            PushQuad(p0 + offset, p1 + offset, uv0, uv1, pass == 0 ? shadow : item.color, text,
+                     item.angle, item.pivot);
+            pen += g.xadvance * k;
+        }
+    }
+}
+
+void GlRenderer::Draw(World& world, int width, int height) {
+    Impl& r = *impl_;
+    r.stats = {};
+    BuildDrawList(world, r.list);
+    const CameraView& camera = r.list.camera;
+    const Mat4 viewProj = camera.projection * camera.view;
+
+    glViewport(0, 0, width, height);
+    glClearColor(camera.background.r, camera.background.g, camera.background.b, 1);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // The view mirrors z, so triangles wound counter-clockwise in the world appear clockwise.
+    const bool mirrored = glm::determinant(glm::mat3(camera.view)) < 0;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(mirrored ? GL_CW : GL_CCW);
+    glCullFace(GL_BACK);
+    r.DrawMeshes(viewProj, camera, false);
+    // Outlines: the back faces of a slightly larger shell, in one flat colour.
+    glCullFace(GL_FRONT);
+    r.DrawMeshes(viewProj, camera, true);
+    glCullFace(GL_BACK);
+    glDisable(GL_CULL_FACE);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -2.0f);
+    r.quads.clear();
+    for (const ShadowBlob& s : r.list.shadows)
+        r.quads.push_back({Vec4(s.center, s.radius), Vec4(s.strength, 0, 0, 0)});
+    glUseProgram(r.shadowProgram);
+    glUniformMatrix4fv(glGetUniformLocation(r.shadowProgram, "uViewProj"), 1, GL_FALSE,
+                       &viewProj[0][0]);
+    r.DrawQuads(r.shadowProgram, r.quads, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    r.quads.clear();
+    for (const ParticleSprite& p : r.list.particles)
+        r.quads.push_back({Vec4(p.position, p.size), p.color});
+    glUseProgram(r.particleProgram);
+    glUniformMatrix4fv(glGetUniformLocation(r.particleProgram, "uViewProj"), 1, GL_FALSE,
+                       &viewProj[0][0]);
+    const Vec3 right(camera.view[0][0], camera.view[1][0], camera.view[2][0]);
+    const Vec3 up(camera.view[0][1], camera.view[1][1], camera.view[2][1]);
+    glUniform3fv(glGetUniformLocation(r.particleProgram, "uRight"), 1, &right[0]);
+    glUniform3fv(glGetUniformLocation(r.particleProgram, "uUp"), 1, &up[0]);
+    r.DrawQuads(r.particleProgram, r.quads, false);
+
+    // The interface, in one batch over the scene.
+    glDisable(GL_DEPTH_TEST);
+    BuildUiDrawList(world, r.ui);
+    r.uiVertices.clear();
+    for (const UiItem& item : r.ui) {
+        if (item.kind == UiItem::Kind::quad)
+            r.AddUiQuad(item);
+        else
+            r.AddUiText(item);
+    }
+    if (!r.uiVertices.empty()) {
+        glUseProgram(r.uiProgram);
+        glUniform2f(glGetUniformLocation(r.uiProgram, "uScreen"), world.ScreenSize().x,
+                    world.ScreenSize().y);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, r.fontTexture);
+        glUniform1i(glGetUniformLocation(r.uiProgram, "uFont"), 0);
+        glBindVertexArray(r.uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, r.uiVbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(r.uiVertices.size() * sizeof(UiVertex)),
+                     r.uiVertices.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(r.uiVertices.size()));
+        ++r.stats.drawCalls;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+std::vector<unsigned char> GlRenderer::ReadPixels(int width, int height) const {
+    const auto w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+    std::vector<unsigned char> pixels(w * h * 4), rgb(w * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's rows run bottom to top.
+    for (size_t y = 0; y < h; ++y)
+        for (size_t x = 0; x < w; ++x)
+            for (size_t c = 0; c < 3; ++c)
+                rgb[(y * w + x) * 3 + c] = pixels[((h - 1 - y) * w + x) * 4 + c];
+    return rgb;
+}
+
+bool GlRenderer::SavePng(const std::string& path, int width, int height) const {
+    const std::vector<unsigned char> rgb = ReadPixels(width, height);
+    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+}
+
+GlRenderer::Stats GlRenderer::LastStats() const {
+    return impl_->stats;
+}
+
+}  // namespace hw

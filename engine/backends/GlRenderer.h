@@ -1,0 +1,44 @@
+// Draws a world with OpenGL: the scene's meshes instanced by shape (near ones detailed, far ones
+// coarse, out-of-view ones skipped), outlines, blob shadows, particles, then the interface quads
+// and texts in one batch. Used by the window in the render phase; needs a current GL 3.3 core or
+// GL ES 3.0 context.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace hw {
+
+class World;
+
+class GlRenderer {
+  public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shaders, builds the meshes and the font atlas. `es` selects GLSL ES.
+    bool Init(bool es, const std::string& fontPath, std::string& error);
+    // Draws one frame into the current framebuffer of the given size in pixels.
+    void Draw(World& world, int width, int height);
+    // The current framebuffer as RGB bytes, rows from the top.
+    std::vector<unsigned char> ReadPixels(int width, int height) const;
+    // Writes the current framebuffer as a PNG file.
+    bool SavePng(const std::string& path, int width, int height) const;
+
+    struct Stats {
+        size_t instances = 0;  // mesh instances drawn (after culling)
+        size_t drawCalls = 0;
+    };
+    Stats LastStats() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace hw

@@ -1,0 +1,92 @@
+// SDL audio output: mixes the effect clips, one voice per audio source, in SDL's audio thread.
+#include <SDL.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/backends/Window.h"
+#include "engine/render/EffectClips.h"
+
+namespace hw {
+
+namespace {
+
+class SdlAudio : public AudioOutput {
+  public:
+    ~SdlAudio() override {
+        if (device_) SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool Open(std::string& error) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = std::string("cannot start audio: ") + SDL_GetError();
+            return false;
+        }
+        SDL_AudioSpec want{}, have{};
+        want.freq = 44100;
+        want.format = AUDIO_F32SYS;
+        want.channels = 1;
+        want.samples = 512;
+        want.callback = &SdlAudio::Callback;
+        want.userdata = this;
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!device_) {
+            error = std::string("cannot open an audio device: ") + SDL_GetError();
+            return false;
+        }
+        clips_ = SynthesizeEffectClips(have.freq);
+        SDL_PauseAudioDevice(device_, 0);
+        return true;
+    }
+
+    void Play(int voice, const std::string& clip, float volume) override {
+        auto it = clips_.find(clip);
+        if (it == clips_.end()) return;
+        SDL_LockAudioDevice(device_);
+        voices_[voice] = {&it->second, 0, volume};
+        SDL_UnlockAudioDevice(device_);
+    }
+
+    void SetPaused(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
+
+  private:
+    struct Voice {
+        const std::vector<float>* clip;
+        size_t position;
+        float volume;
+    };
+
+    static void Callback(void* self, Uint8* stream, int bytes) {
+        static_cast<SdlAudio*>(self)->Mix(reinterpret_cast<float*>(stream),
+                                          static_cast<size_t>(bytes) / sizeof(float));
+    }
+
+    void Mix(float* out, size_t count) {
+        std::fill(out, out + count, 0.0f);
+        for (auto it = voices_.begin(); it != voices_.end();) {
+            Voice& v = it->second;
+            const size_t n = std::min(count, v.clip->size() - v.position);
+            for (size_t i = 0; i < n; ++i) out[i] += (*v.clip)[v.position + i] * v.volume;
+            v.position += n;
+            it = v.position >= v.clip->size() ? voices_.erase(it) : std::next(it);
+        }
+        for (size_t i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    }
+
+    SDL_AudioDeviceID device_ = 0;
+    std::map<std::string, std::vector<float>> clips_;
+    std::map<int, Voice> voices_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioOutput> OpenSdlAudio(std::string& error) {
+    auto audio = std::make_unique<SdlAudio>();
+    if (!audio->Open(error)) return nullptr;
+    return audio;
+}
+
+}  // namespace hw

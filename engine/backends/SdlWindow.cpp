@@ -1,0 +1,235 @@
+#include <SDL.h>
+#include <dlfcn.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+
+#include "engine/backends/GlRenderer.h"
+#include "engine/backends/Window.h"
+#include "engine/core/World.h"
+
+namespace hw {
+
+namespace {
+
+// The pointer as the window's events left it, read by the input source once per frame.
+struct PointerFeed {
+    bool held = false;
+    bool went_down = false;
+    bool went_up = false;
+    Vec2 position{0, 0};
+    SDL_FingerID finger = 0;
+    bool fingerDown = false;
+};
+
+class WindowInput : public InputSource {
+  public:
+    explicit WindowInput(std::shared_ptr<PointerFeed> feed) : feed_(std::move(feed)) {}
+    void Poll(InputState& state, int64_t, Micros) override {
+        state.pointer.held = feed_->held;
+        state.pointer.pressed = feed_->went_down;
+        state.pointer.released = feed_->went_up;
+        state.pointer.position = feed_->position;
+        feed_->went_down = feed_->went_up = false;
+    }
+
+  private:
+    std::shared_ptr<PointerFeed> feed_;
+};
+
+class WindowRenderer : public Renderer {
+  public:
+    explicit WindowRenderer(Window& window) : window_(window) {}
+    void Render(World& world) override { window_.Draw(world); }
+
+  private:
+    Window& window_;
+};
+
+}  // namespace
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<GlRenderer> renderer = std::make_unique<GlRenderer>();
+    std::shared_ptr<PointerFeed> feed = std::make_shared<PointerFeed>();
+
+    ~Impl() {
+        renderer.reset();  // its GL objects go while the context is still there
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // Window points to drawable pixels.
+    Vec2 PixelScale() const {
+        int w = 0, h = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        SDL_GL_GetDrawableSize(window, &pw, &ph);
+        return Vec2(w > 0 ? static_cast<float>(pw) / w : 1.0f,
+                    h > 0 ? static_cast<float>(ph) / h : 1.0f);
+    }
+};
+
+Window::Window() : impl_(std::make_unique<Impl>()) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error) {
+    // Touch and mouse each feed the pointer themselves: no synthesised duplicates.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start video: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window());
+    Impl& impl = *w->impl_;
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    bool es = false;
+    for (int attempt = 0; attempt < 2 && !impl.context; ++attempt) {
+        es = attempt == 1;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        if (impl.window) SDL_DestroyWindow(impl.window);
+        impl.window = SDL_CreateWindow(
+            config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+            config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!impl.window) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            return nullptr;
+        }
+        impl.context = SDL_GL_CreateContext(impl.window);
+    }
+    if (!impl.context) {
+        error = std::string("cannot create an OpenGL context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(impl.window, impl.context);
+    SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+    // Keep Mesa's software driver loaded until exit: unloading it early confuses leak checkers.
+    dlopen("swrast_dri.so", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    const std::string font = std::string(HATCHWAY_SOURCE_DIR) + "/assets/fonts/DejaVuSans-Bold.ttf";
+    if (!impl.renderer->Init(es, font, error)) return nullptr;
+    return w;
+}
+
+void Window::PumpEvents() {
+    Impl& impl = *impl_;
+    PointerFeed& feed = *impl.feed;
+    const Vec2 scale = impl.PixelScale();
+    int pw = 0, ph = 0;
+    SDL_GL_GetDrawableSize(impl.window, &pw, &ph);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                closeRequested_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        focused_ = false;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        focused_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        minimised_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        minimised_ = false;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                minimised_ = true;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                minimised_ = false;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    feed.held = feed.went_down = true;
+                    feed.position = Vec2(e.button.x, e.button.y) * scale;
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
+                    feed.held) {
+                    feed.held = false;
+                    feed.went_up = true;
+                    feed.position = Vec2(e.button.x, e.button.y) * scale;
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && !feed.fingerDown)
+                    feed.position = Vec2(e.motion.x, e.motion.y) * scale;
+                break;
+            case SDL_FINGERDOWN:
+                if (!feed.fingerDown) {
+                    feed.fingerDown = true;
+                    feed.finger = e.tfinger.fingerId;
+                    feed.held = feed.went_down = true;
+                    feed.position = Vec2(e.tfinger.x * pw, e.tfinger.y * ph);
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if (feed.fingerDown && e.tfinger.fingerId == feed.finger)
+                    feed.position = Vec2(e.tfinger.x * pw, e.tfinger.y * ph);
+                break;
+            case SDL_FINGERUP:
+                if (feed.fingerDown && e.tfinger.fingerId == feed.finger) {
+                    feed.fingerDown = false;
+                    feed.held = false;
+                    feed.went_up = true;
+                    feed.position = Vec2(e.tfinger.x * pw, e.tfinger.y * ph);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+Vec2 Window::DrawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return Vec2(w, h);
+}
+
+std::unique_ptr<InputSource> Window::MakeInputSource() {
+    return std::make_unique<WindowInput>(impl_->feed);
+}
+
+std::unique_ptr<Renderer> Window::MakeRenderer() {
+    return std::make_unique<WindowRenderer>(*this);
+}
+
+void Window::Draw(World& world) {
+    const Vec2 size = DrawableSize();
+    world.SetScreenSize(size);
+    impl_->renderer->Draw(world, static_cast<int>(size.x), static_cast<int>(size.y));
+}
+
+void Window::Present() {
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+std::vector<unsigned char> Window::ReadPixels() const {
+    const Vec2 size = DrawableSize();
+    return impl_->renderer->ReadPixels(static_cast<int>(size.x), static_cast<int>(size.y));
+}
+
+bool Window::SaveScreenshot(const std::string& path) const {
+    const Vec2 size = DrawableSize();
+    return impl_->renderer->SavePng(path, static_cast<int>(size.x), static_cast<int>(size.y));
+}
+
+}  // namespace hw

@@ -1,0 +1,184 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/World.h"
+#include "engine/physics/Camera.h"
+#include "engine/render/MaterialTable.h"
+#include "engine/render/Outline.h"
+#include "engine/render/ParticleEffect.h"
+
+namespace hw {
+
+namespace {
+
+// A surface that can catch blob shadows: the top of a plane or of a wide, flat box.
+struct Receiver {
+    float minX, maxX, minZ, maxZ, top;
+};
+
+Vec3 HalfExtents(const Mat4& m) {
+    // Half the world-space box that a unit mesh transformed by `m` occupies.
+    return 0.5f * Vec3(std::abs(m[0].x) + std::abs(m[1].x) + std::abs(m[2].x),
+                       std::abs(m[0].y) + std::abs(m[1].y) + std::abs(m[2].y),
+                       std::abs(m[0].z) + std::abs(m[1].z) + std::abs(m[2].z));
+}
+
+// The model of a shell around the mesh, `width` world units wider on every side.
+Mat4 Grown(Mat4 m, float width) {
+    for (int i = 0; i < 3; ++i) {
+        const float length = glm::length(Vec3(m[i]));
+        if (length > 1e-6f) m[i] *= (length + 2 * width) / length;
+    }
+    return m;
+}
+
+const Outline* OutlineOf(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->Parent())
+        if (const auto* outline = o->Get<Outline>()) return outline->enabled ? outline : nullptr;
+    return nullptr;
+}
+
+// A small integer hash, so that a burst looks the same every time it plays.
+uint32_t Hash(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+float Unit(uint32_t h) {
+    return static_cast<float>(h & 0xffffff) / static_cast<float>(0xffffff);
+}
+
+void AddParticles(const ParticleEffect& effect, double now, std::vector<ParticleSprite>& out) {
+    const float t = static_cast<float>(now - effect.StartedAt());
+    const float life = effect.duration > 0 ? t / effect.duration : 1.0f;
+    const Vec3 origin = effect.Object().Position();
+    const uint32_t seed = Hash(static_cast<uint32_t>(effect.PlayCount()) * 7919u);
+    for (int i = 0; i < effect.count; ++i) {
+        const uint32_t h = Hash(seed + static_cast<uint32_t>(i) * 2654435761u);
+        const float yaw = Unit(h) * 2 * kPi;
+        const float up = 0.25f + 0.75f * Unit(Hash(h));
+        const float along = std::sqrt(1 - up * up);
+        const float speed = effect.speed * (0.6f + 0.4f * Unit(Hash(h + 1)));
+        const Vec3 dir(std::cos(yaw) * along, up, std::sin(yaw) * along);
+        ParticleSprite p;
+        p.position = origin + dir * speed * t + Vec3(0, -4.0f * t * t, 0);
+        p.size = effect.size * (1.0f - 0.6f * life);
+        p.color = effect.color;
+        p.color.a *= std::clamp(1.0f - life * life, 0.0f, 1.0f);
+        out.push_back(p);
+    }
+}
+
+}  // namespace
+
+void DrawList::Clear() {
+    for (auto& m : meshes) m.clear();
+    for (auto& o : outlines) o.clear();
+    shadows.clear();
+    particles.clear();
+}
+
+size_t DrawList::MeshCount() const {
+    size_t n = 0;
+    for (const auto& m : meshes) n += m.size();
+    return n;
+}
+
+CameraView MainCameraView(const World& world, Vec2 screen) {
+    CameraView view;
+    const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
+    const Camera* camera = nullptr;
+    if (GameObject* tagged = world.FindWithTag("MainCamera")) camera = tagged->Get<Camera>();
+    if (!camera)
+        for (GameObject* o : world.Objects())
+            if (o->ActiveInHierarchy())
+                if ((camera = o->Get<Camera>())) break;
+    Vec3 position(0, 9, -11);
+    Quat rotation = LookRotation(Vec3(0, -9, 15));
+    float fov = 60, nearClip = 0.3f, farClip = 1000;
+    if (camera) {
+        position = camera->Object().Position();
+        rotation = camera->Object().Rotation();
+        fov = camera->fieldOfView;
+        nearClip = camera->nearClip;
+        farClip = camera->farClip;
+        view.background = camera->background;
+    }
+    // The world looks along +z with x to the right; the view space looks along -z.
+    const Mat4 cameraToWorld = ComposeTransform(position, rotation, Vec3(1, 1, 1));
+    view.view = glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(cameraToWorld);
+    view.projection = glm::perspective(glm::radians(fov), aspect, nearClip, farClip);
+    view.position = position;
+    return view;
+}
+
+void BuildDrawList(const World& world, DrawList& out) {
+    out.Clear();
+    out.camera = MainCameraView(world, world.ScreenSize());
+    out.lightDirection = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
+    const MaterialTable& materials = MaterialTable::Global();
+    const double now = world.Time().NowSeconds();
+
+    std::vector<Receiver> receivers;
+    std::vector<std::pair<Vec3, Vec3>> casters;  // centre and half extents
+    for (GameObject* o : world.Objects()) {
+        if (!o->ActiveInHierarchy()) continue;
+        for (const auto& c : o->Components()) {
+            if (!c->IsCreated()) continue;
+            if (const auto* mesh = dynamic_cast<const MeshRenderer*>(c.get())) {
+                if (!mesh->enabled) continue;
+                Vec3 size = mesh->size;
+                if (mesh->mesh == MeshShape::plane) size.y = 1;
+                if (mesh->mesh == MeshShape::capsule) size.y *= 0.5f;  // the mesh is two high
+                MeshInstance inst;
+                inst.model = glm::scale(glm::translate(o->WorldMatrix(), mesh->center), size);
+                inst.color = materials.Color(mesh->material.name);
+                inst.object = o;
+                const auto shape = static_cast<size_t>(mesh->mesh);
+                out.meshes[shape].push_back(inst);
+                if (const Outline* outline = OutlineOf(*o);
+                    outline && mesh->mesh != MeshShape::plane)
+                    out.outlines[shape].push_back(
+                        {Grown(inst.model, outline->width), outline->color, outline->width});
+                const Vec3 half = HalfExtents(inst.model);
+                const Vec3 centre(inst.model[3]);
+                const bool flat = mesh->mesh == MeshShape::plane ||
+                                  (mesh->mesh == MeshShape::box && half.y < half.x &&
+                                   half.y < half.z && half.x * half.z >= 1.0f);
+                if (flat)
+                    receivers.push_back(
+                        {centre.x - half.x, centre.x + half.x, centre.z - half.z, centre.z + half.z,
+                         mesh->mesh == MeshShape::plane ? centre.y : centre.y + half.y});
+                else if (mesh->shadow)
+                    casters.emplace_back(centre, half);
+            } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(c.get())) {
+                if (effect->IsPlaying()) AddParticles(*effect, now, out.particles);
+            }
+        }
+    }
+
+    // Each caster drops its blob on the highest surface below it; it fades as it rises.
+    for (const auto& [centre, half] : casters) {
+        const float bottom = centre.y - half.y;
+        const Receiver* best = nullptr;
+        for (const Receiver& r : receivers)
+            if (centre.x >= r.minX && centre.x <= r.maxX && centre.z >= r.minZ &&
+                centre.z <= r.maxZ && r.top <= bottom + 0.05f && (!best || r.top > best->top))
+                best = &r;
+        if (!best) continue;
+        const float height = bottom - best->top;
+        const float strength = 0.45f * std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
+        if (strength <= 0) continue;
+        out.shadows.push_back({Vec3(centre.x, best->top + 0.01f, centre.z),
+                               1.15f * std::max(half.x, half.z) * (1.0f + 0.15f * height),
+                               strength});
+    }
+}
+
+}  // namespace hw

@@ -1,0 +1,34 @@
+// A button: a click (press and release over it) calls the operation bound in the scene file,
+// `method` of a component on `target`, found by name in that component's description; an
+// operation that takes an integer gets `argument`. Code can listen to `onClick` as well.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/ui/Event.h"
+
+namespace hw {
+
+class Button : public Component {
+  public:
+    bool interactable = true;
+    ObjectRef target;
+    std::string method;
+    int argument = 0;
+    Event<> onClick;
+
+    // Runs the bound operation, then the code listeners. Does nothing when not interactable.
+    void Click();
+    // Whether a press that started on this button is still held.
+    bool IsHeld() const;
+
+    static void Describe(TypeBuilder<Button>& t);
+};
+
+// Calls `method` on the first component of `target` that lists it, with `argument` if it takes
+// one. Returns false (and logs a warning) when there is no such operation.
+bool InvokeBound(World& world, GameObject* target, const std::string& method, int argument,
+                 const std::string& caller);
+
+}  // namespace hw

@@ -1,0 +1,37 @@
+// The root of a screen-space interface: its elements are laid out on the whole screen, scaled so
+// that `referenceWidth` canvas units span the screen's width. Each frame it routes the pointer to
+// its buttons, sliders and level-select buttons: a press picks the topmost element under the
+// finger, a release over the same element clicks it, and a slider follows the finger while held.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace hw {
+
+class Canvas : public Component {
+  public:
+    float referenceWidth = 540;
+    int sortOrder = 0;  // canvases with a higher order draw on top
+
+    // Pixels per canvas unit.
+    float Scale() const;
+    // The topmost interactive element under a screen point on this canvas (a button, a slider or
+    // a level-select control), or nullptr.
+    Component* InteractiveAt(Vec2 screen) const;
+    // The component the current press started on, or nullptr.
+    Component* Pressed() const { return pressed_.Get(); }
+
+    void OnFrame() override;
+
+    static void Describe(TypeBuilder<Canvas>& t);
+
+  private:
+    Ref<Component> pressed_;
+    int pressedLevel_ = -1;
+};
+
+// The interface elements of an object's active subtree in drawing order (parents before children,
+// children in order): used for drawing front to back and hit-testing back to front.
+void CollectActiveSubtree(GameObject& root, std::vector<GameObject*>& out);
+
+}  // namespace hw

@@ -1,0 +1,35 @@
+// The list of levels that the level-select control shows and the level manager updates: one
+// entry per level in order, each with its number, a maximum score, a locked flag and a score.
+// Databases live in memory for the whole run, by name, and start as shipped: ten levels, all
+// locked but the first, no scores.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hw {
+
+struct LevelEntry {
+    int levelNumber = 0;
+    float maxScore = 1;
+    bool locked = true;
+    float score = 0;
+
+    // Sets the score, kept within 0..maxScore.
+    void SetScore(float value);
+    // floor(3 * score / maxScore), 0..3.
+    int Stars() const;
+};
+
+class LevelDatabase {
+  public:
+    std::vector<LevelEntry> entries;
+
+    // The database of that name, created as shipped on first use.
+    static LevelDatabase& Named(std::string_view name);
+    // Ten levels numbered 1 to 10, level 1 unlocked.
+    static LevelDatabase Shipped();
+};
+
+}  // namespace hw

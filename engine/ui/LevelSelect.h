@@ -1,0 +1,45 @@
+// The level-select control: one numbered button per entry of a level database, laid out in a grid
+// inside its rectangle. A button shows floor(3 * score / maxScore) stars; a locked entry cannot be
+// pressed and shows a lock instead of its number; an unlocked entry followed by a locked one has
+// the next-level look, the other unlocked ones the completed look. Pressing an unlocked button
+// raises the class-wide Pressed event, shared by every level-select control.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/ui/Event.h"
+#include "engine/ui/LevelDatabase.h"
+#include "engine/ui/UiRect.h"
+
+namespace hw {
+
+enum class LevelLook { completed, next, locked };
+
+struct LevelButton {
+    int levelNumber = 0;
+    int stars = 0;
+    LevelLook look = LevelLook::completed;
+    ScreenRect rect;
+};
+
+class LevelSelect : public Component {
+  public:
+    std::string database = "levels";
+    int columns = 3;
+    Vec2 buttonSize{130, 130};  // canvas units
+    Vec2 spacing{30, 40};
+
+    // The buttons as they look now, read from the database on every call.
+    std::vector<LevelButton> Buttons() const;
+    // Index into Buttons() of the button under a screen point, or -1.
+    int ButtonAt(Vec2 screen) const;
+    // Raises Pressed for the button at `index` unless it is locked.
+    void Press(int index);
+
+    static Event<const LevelButton&>& Pressed();
+    static void Describe(TypeBuilder<LevelSelect>& t);
+};
+
+}  // namespace hw

@@ -1,0 +1,26 @@
+// A text label drawn inside its element's rectangle with the bundled font.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace hw {
+
+enum class TextAlign { left, center, right };
+
+class Text : public Component {
+  public:
+    std::string text;
+    float fontSize = 36;  // canvas units
+    Vec4 color{1, 1, 1, 1};
+    TextAlign alignment = TextAlign::center;
+
+    void SetText(std::string value) { text = std::move(value); }
+
+    static void Describe(TypeBuilder<Text>& t);
+};
+
+}  // namespace hw
+
+HW_ENUM_NAMES(hw::TextAlign, "left", "center", "right");

@@ -1,0 +1,281 @@
+// Interface widgets without a window: layout by anchors, hit-testing, button bindings, slider
+// events, the floating joystick and the level-select control.
+#include <gtest/gtest.h>
+
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/LevelSelect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiRect.h"
+
+namespace hw {
+namespace {
+
+// Feeds the pointer from the test, one frame at a time.
+class TestPointer : public InputSource {
+  public:
+    void Poll(InputState& state, int64_t, Micros) override {
+        state.pointer = next;
+        next.pressed = next.released = false;
+    }
+    PointerState next;
+};
+
+// A component with operations to bind to.
+class Counter : public Component {
+  public:
+    int hits = 0;
+    int lastArgument = -1;
+    void Hit() { ++hits; }
+    void HitWith(int v) { lastArgument = v; }
+    static void Describe(TypeBuilder<Counter>& t) {
+        t.Name("Counter").Method("Hit", &Counter::Hit).Method("HitWith", &Counter::HitWith);
+    }
+};
+
+class Ui : public ::testing::Test {
+  protected:
+    Ui() {
+        auto source = std::make_unique<TestPointer>();
+        pointer_ = source.get();
+        world_.SetInputSource(std::move(source));
+        canvas_ = &world_.CreateObject("Canvas");
+        canvas_->Add<Canvas>();
+    }
+    // An element with fixed anchors at a point of the canvas.
+    GameObject& Element(const char* name, Vec2 anchor, Vec2 position, Vec2 size,
+                        GameObject* parent = nullptr) {
+        GameObject& o = world_.CreateObject(name, parent ? parent : canvas_);
+        auto& r = o.Add<UiRect>();
+        r.anchorMin = r.anchorMax = anchor;
+        r.position = position;
+        r.size = size;
+        return o;
+    }
+    void Press(Vec2 at) {
+        pointer_->next = {true, true, false, at};
+        world_.Frame(16667);
+    }
+    void Drag(Vec2 to) {
+        pointer_->next = {true, false, false, to};
+        world_.Frame(16667);
+    }
+    void Release(Vec2 at) {
+        pointer_->next = {false, false, true, at};
+        world_.Frame(16667);
+    }
+    void Tap(Vec2 at) {
+        Press(at);
+        Release(at);
+    }
+
+    World world_;
+    TestPointer* pointer_ = nullptr;
+    GameObject* canvas_ = nullptr;
+};
+
+TEST_F(Ui, AnchorsPlaceElementsOnAnyPortraitScreen) {
+    // Bottom-right corner, 20 units in from each edge, 100 x 50 units, pivot at its corner.
+    GameObject& o = Element("Corner", Vec2(1, 1), Vec2(-20, -20), Vec2(100, 50));
+    o.Get<UiRect>()->pivot = Vec2(1, 1);
+    GameObject& stretched = world_.CreateObject("Bar", canvas_);
+    auto& bar = stretched.Add<UiRect>();
+    bar.anchorMin = Vec2(0, 0);
+    bar.anchorMax = Vec2(1, 0);
+    bar.pivot = Vec2(0.5f, 0);
+    bar.size = Vec2(-40, 80);  // full width less 20 units each side, 80 high, at the top
+    bar.position = Vec2(0, 10);
+    struct Case {
+        Vec2 screen;
+        float scale;  // pixels per unit: the screen's width over 540
+    } cases[] = {{{540, 960}, 1}, {{1080, 1920}, 2}, {{720, 1600}, 720.0f / 540}};
+    for (const Case& c : cases) {
+        world_.SetScreenSize(c.screen);
+        const ScreenRect r = o.Get<UiRect>()->Rect();
+        EXPECT_NEAR(r.max.x, c.screen.x - 20 * c.scale, 1e-3f) << c.screen.x;
+        EXPECT_NEAR(r.max.y, c.screen.y - 20 * c.scale, 1e-3f);
+        EXPECT_NEAR(r.Size().x, 100 * c.scale, 1e-3f);
+        const ScreenRect b = bar.Rect();
+        EXPECT_NEAR(b.min.x, 20 * c.scale, 1e-3f);
+        EXPECT_NEAR(b.max.x, c.screen.x - 20 * c.scale, 1e-3f);
+        EXPECT_NEAR(b.min.y, 10 * c.scale, 1e-3f);
+        EXPECT_NEAR(b.Size().y, 80 * c.scale, 1e-3f);
+    }
+    // A child of a scaled element shrinks with it; local points are in canvas units.
+    world_.SetScreenSize(Vec2(1080, 1920));
+    GameObject& centre = Element("Centre", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(200, 200));
+    centre.SetLocalScale(Vec3(0.5f, 0.5f, 1));
+    GameObject& child = Element("Child", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(100, 100), &centre);
+    EXPECT_NEAR(child.Get<UiRect>()->Rect().Size().x, 100.0f, 1e-3f);  // 100 units * 2 * 0.5
+    Vec2 local;
+    ASSERT_TRUE(centre.Get<UiRect>()->ScreenPointToLocal(Vec2(540 + 60, 960 - 20), local));
+    EXPECT_NEAR(local.x, 60.0f, 1e-3f);  // 60 pixels at one pixel per unit of the scaled element
+    EXPECT_NEAR(local.y, -20.0f, 1e-3f);
+}
+
+TEST_F(Ui, ButtonClickCallsTheBoundOperation) {
+    GameObject& target = world_.CreateObject("Target");
+    auto& counter = target.Add<Counter>();
+    GameObject& o = Element("Play", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(200, 100));
+    auto& button = o.Add<Button>();
+    button.target = target.Handle();
+    button.method = "Hit";
+    int listened = 0;
+    button.onClick.Add([&] { ++listened; });
+
+    Tap(Vec2(270, 480));
+    EXPECT_EQ(counter.hits, 1);
+    EXPECT_EQ(listened, 1);
+    // A press that leaves the button before the release does not click; nor does a tap beside it.
+    Press(Vec2(270, 480));
+    Drag(Vec2(50, 50));
+    Release(Vec2(50, 50));
+    Tap(Vec2(100, 480));
+    EXPECT_EQ(counter.hits, 1);
+    // An operation taking an integer gets the button's argument.
+    button.method = "HitWith";
+    button.argument = 7;
+    Tap(Vec2(270, 480));
+    EXPECT_EQ(counter.lastArgument, 7);
+    // Not interactable, or hidden: nothing.
+    button.interactable = false;
+    Tap(Vec2(270, 480));
+    button.interactable = true;
+    o.SetActive(false);
+    button.method = "Hit";
+    Tap(Vec2(270, 480));
+    EXPECT_EQ(counter.hits, 1);
+    // An unknown operation is a warning in the log, not a crash.
+    o.SetActive(true);
+    button.method = "Missing";
+    Tap(Vec2(270, 480));
+    EXPECT_EQ(counter.hits, 1);
+}
+
+TEST_F(Ui, TopmostElementTakesThePress) {
+    GameObject& target = world_.CreateObject("Target");
+    auto& counter = target.Add<Counter>();
+    GameObject& below = Element("Below", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(300, 300));
+    auto& b1 = below.Add<Button>();
+    b1.target = target.Handle();
+    b1.method = "HitWith";
+    b1.argument = 1;
+    GameObject& above = Element("Above", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(100, 100));
+    auto& b2 = above.Add<Button>();
+    b2.target = target.Handle();
+    b2.method = "HitWith";
+    b2.argument = 2;
+    Tap(Vec2(270, 480));
+    EXPECT_EQ(counter.lastArgument, 2);
+    Tap(Vec2(270 + 120, 480));
+    EXPECT_EQ(counter.lastArgument, 1);
+    EXPECT_EQ(canvas_->Get<Canvas>()->InteractiveAt(Vec2(10, 10)), nullptr);
+}
+
+TEST_F(Ui, SliderRaisesValueChangedOncePerChange) {
+    GameObject& target = world_.CreateObject("Target");
+    auto& counter = target.Add<Counter>();
+    GameObject& o = Element("Age", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(400, 40));
+    auto& slider = o.Add<Slider>();
+    slider.minValue = 0;
+    slider.maxValue = 100;
+    slider.wholeNumbers = true;
+    slider.onValueChangedTargets = {target.Handle()};
+    slider.onValueChangedMethods = {"HitWith"};
+    std::vector<float> seen;
+    slider.onValueChanged.Add([&](float v) { seen.push_back(v); });
+
+    slider.SetValue(12.4f);
+    slider.SetValue(12.2f);  // rounds to the same whole number: no event
+    slider.SetValue(250);    // clamped
+    slider.SetValue(-3);
+    EXPECT_EQ(seen, (std::vector<float>{12, 100, 0}));
+    EXPECT_EQ(counter.lastArgument, 0);
+    // Dragging: the finger's place across the slider sets the value.
+    Press(Vec2(270, 480));  // the middle
+    EXPECT_EQ(slider.value, 50);
+    Drag(Vec2(70 + 300, 480));  // three quarters along
+    EXPECT_EQ(slider.value, 75);
+    Drag(Vec2(900, 480));  // beyond the end
+    Release(Vec2(900, 480));
+    EXPECT_EQ(slider.value, 100);
+    EXPECT_EQ(counter.lastArgument, 100);
+    EXPECT_EQ(seen.size(), 6u);
+}
+
+TEST_F(Ui, JoystickFloatsWhereTheFingerGoesDown) {
+    GameObject& area = world_.CreateObject("Stick", canvas_);
+    auto& rect = area.Add<UiRect>();
+    rect.anchorMin = Vec2(0, 0.5f);  // the lower half of the screen
+    rect.anchorMax = Vec2(1, 1);
+    rect.size = Vec2(0, 0);
+    auto& stick = area.Add<Joystick>();
+    stick.handleRange = 100;
+
+    Press(Vec2(100, 300));  // upper half: outside the area
+    EXPECT_FALSE(stick.Shown());
+    Release(Vec2(100, 300));
+    Press(Vec2(200, 700));
+    EXPECT_TRUE(stick.Shown());
+    EXPECT_EQ(stick.BaseCenter(), Vec2(200, 700));
+    EXPECT_EQ(stick.Axes(), Vec2(0, 0));
+    Drag(Vec2(250, 650));  // half right, half up
+    EXPECT_NEAR(stick.Horizontal(), 0.5f, 1e-5f);
+    EXPECT_NEAR(stick.Vertical(), 0.5f, 1e-5f);
+    Drag(Vec2(200, 1000));  // far down: full deflection only
+    EXPECT_NEAR(stick.Horizontal(), 0.0f, 1e-5f);
+    EXPECT_NEAR(stick.Vertical(), -1.0f, 1e-5f);
+    Drag(Vec2(201, 700));  // inside the dead zone
+    EXPECT_EQ(stick.Axes(), Vec2(0, 0));
+    Drag(Vec2(300, 700));
+    Release(Vec2(300, 700));
+    EXPECT_FALSE(stick.Shown());
+    EXPECT_EQ(stick.Axes(), Vec2(0, 0));
+    // A scripted value wins while it is set.
+    world_.Input().joystickScripted = true;
+    world_.Input().joystick = Vec2(-1, 0.25f);
+    EXPECT_EQ(stick.Horizontal(), -1.0f);
+    EXPECT_EQ(stick.Vertical(), 0.25f);
+}
+
+TEST_F(Ui, LevelSelectShowsTheDatabaseAndRaisesPressed) {
+    LevelDatabase& db = LevelDatabase::Named("ui-test");
+    db = LevelDatabase::Shipped();
+    db.entries[0].SetScore(5);  // clamped to the maximum score of 1: three stars
+    db.entries[1].locked = false;
+    db.entries[1].SetScore(0.5f);  // floor(1.5): one star
+    GameObject& o = world_.CreateObject("Levels", canvas_);
+    auto& rect = o.Add<UiRect>();
+    rect.anchorMin = Vec2(0, 0);
+    rect.anchorMax = Vec2(1, 1);
+    rect.size = Vec2(0, 0);
+    auto& select = o.Add<LevelSelect>();
+    select.database = "ui-test";
+
+    const auto buttons = select.Buttons();
+    ASSERT_EQ(buttons.size(), 10u);
+    EXPECT_EQ(buttons[0].stars, 3);
+    EXPECT_EQ(buttons[0].look, LevelLook::completed);
+    EXPECT_EQ(buttons[1].stars, 1);
+    EXPECT_EQ(buttons[1].look, LevelLook::next);
+    EXPECT_EQ(buttons[2].look, LevelLook::locked);
+    EXPECT_EQ(buttons[9].levelNumber, 10);
+
+    std::vector<int> pressed;
+    const int id =
+        LevelSelect::Pressed().Add([&](const LevelButton& b) { pressed.push_back(b.levelNumber); });
+    Tap(buttons[1].rect.Center());
+    Tap(buttons[2].rect.Center());  // locked
+    // The control reads the database afresh: unlocking shows at once.
+    db.entries[2].locked = false;
+    Tap(buttons[2].rect.Center());
+    LevelSelect::Pressed().Remove(id);
+    EXPECT_EQ(pressed, (std::vector<int>{2, 3}));
+    EXPECT_EQ(select.Buttons()[1].look, LevelLook::completed);
+}
+
+}  // namespace
+}  // namespace hw

@@ -1,0 +1,97 @@
+// What the renderer is asked to draw, gathered from a tiny scene without any graphics library.
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/MaterialTable.h"
+#include "engine/render/Outline.h"
+#include "engine/render/ParticleEffect.h"
+
+namespace hw {
+namespace {
+
+MeshRenderer& AddMesh(GameObject& o, MeshShape shape, const char* material, Vec3 size = Vec3(1)) {
+    auto& m = o.Add<MeshRenderer>();
+    m.mesh = shape;
+    m.material = Material{material};
+    m.size = size;
+    return m;
+}
+
+TEST(WindowDrawList, GathersVisibleMeshesWithColoursTransformsOutlinesAndShadows) {
+    World world;
+    GameObject& ground = world.CreateObject("Ground");
+    AddMesh(ground, MeshShape::plane, "green", Vec3(20, 1, 20));
+    GameObject& egg = world.CreateObject("Egg");
+    egg.SetPosition(Vec3(2, 0.5f, 3));
+    AddMesh(egg, MeshShape::sphere, "red").center = Vec3(0, 0.25f, 0);
+    egg.Add<Outline>().color = Vec4(0, 0, 0, 1);
+    GameObject& holder = world.CreateObject("Holder", &egg);  // outlined through its parent
+    AddMesh(holder, MeshShape::cylinder, "no-such-material", Vec3(1, 0.2f, 1));
+    GameObject& hidden = world.CreateObject("Hidden");
+    AddMesh(hidden, MeshShape::box, "red");
+    hidden.SetActive(false);
+    GameObject& off = world.CreateObject("Off");
+    AddMesh(off, MeshShape::box, "red").enabled = false;
+
+    DrawList list;
+    BuildDrawList(world, list);
+    EXPECT_EQ(list.MeshCount(), 3u);
+    ASSERT_EQ(list.meshes[static_cast<int>(MeshShape::sphere)].size(), 1u);
+    const MeshInstance& sphere = list.meshes[static_cast<int>(MeshShape::sphere)][0];
+    EXPECT_EQ(sphere.color, MaterialTable::Global().Color("red"));
+    EXPECT_EQ(Vec3(sphere.model[3]), Vec3(2, 0.75f, 3));  // object position plus the mesh centre
+    EXPECT_EQ(list.meshes[static_cast<int>(MeshShape::cylinder)][0].color,
+              MaterialTable::Global().Color("Default"));
+    EXPECT_EQ(list.outlines[static_cast<int>(MeshShape::sphere)].size(), 1u);
+    EXPECT_EQ(list.outlines[static_cast<int>(MeshShape::cylinder)].size(), 1u);
+    EXPECT_TRUE(list.outlines[static_cast<int>(MeshShape::plane)].empty());
+    // The shell of the outline is wider than the mesh by the width on each side.
+    EXPECT_NEAR(glm::length(Vec3(list.outlines[static_cast<int>(MeshShape::sphere)][0].model[0])),
+                1 + 2 * egg.Get<Outline>()->width, 1e-5f);
+    // Both meshes of the egg cast a blob on the ground below them; the ground casts none.
+    ASSERT_EQ(list.shadows.size(), 2u);
+    EXPECT_NEAR(list.shadows[0].center.x, 2, 1e-5f);
+    EXPECT_NEAR(list.shadows[0].center.y, 0, 0.05f);
+    EXPECT_GT(list.shadows[0].strength, 0);
+
+    egg.Get<Outline>()->enabled = false;
+    egg.SetPosition(Vec3(30, 0.5f, 3));  // off the ground: no surface to catch a shadow
+    BuildDrawList(world, list);
+    EXPECT_TRUE(list.outlines[static_cast<int>(MeshShape::sphere)].empty());
+    EXPECT_TRUE(list.shadows.empty());
+}
+
+TEST(WindowDrawList, ParticlesShowOnlyWhileTheEffectPlays) {
+    World world;
+    GameObject& o = world.CreateObject("Burst");
+    auto& effect = o.Add<ParticleEffect>();
+    effect.count = 12;
+    effect.duration = 0.5f;
+    DrawList list;
+    BuildDrawList(world, list);
+    EXPECT_TRUE(list.particles.empty());
+    effect.Play();
+    world.Frame(100000);
+    BuildDrawList(world, list);
+    ASSERT_EQ(list.particles.size(), 12u);
+    EXPECT_GT(glm::distance(list.particles[0].position, o.Position()), 0.0f);  // spreading out
+    for (int i = 0; i < 5; ++i) world.Frame(100000);
+    BuildDrawList(world, list);
+    EXPECT_TRUE(list.particles.empty());
+}
+
+TEST(WindowDrawList, MainCameraViewLooksAlongForwardWithXToTheRight) {
+    World world;
+    const CameraView view = MainCameraView(world, Vec2(540, 960));
+    auto screenX = [&](Vec3 p) {
+        const Vec4 c = view.projection * view.view * Vec4(p, 1);
+        return c.x / c.w;
+    };
+    EXPECT_LT(screenX(Vec3(-2, 0, 6)), screenX(Vec3(2, 0, 6)));
+    const Vec4 ahead = view.projection * view.view * Vec4(0, 0, 6, 1);
+    EXPECT_GT(ahead.w, 0);  // in front of the camera
+}
+
+}  // namespace
+}  // namespace hw

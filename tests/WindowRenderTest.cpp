@@ -1,0 +1,125 @@
+// Renders a tiny scene through the real window (SDL's offscreen driver with Mesa's software
+// renderer when there is no display) and checks the picture: not blank, and the objects' colours
+// where the objects stand.
+#if HATCHWAY_HAS_WINDOW
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "engine/backends/Window.h"
+#include "engine/core/World.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/MaterialTable.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiRect.h"
+
+namespace hw {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class WindowRender : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        std::string error;
+        WindowConfig config;
+        config.vsync = false;
+        window_ = Window::Open(config, error);
+        if (!window_) GTEST_SKIP() << "no GL context: " << error;
+        world_.SetScreenSize(window_->DrawableSize());
+    }
+
+    GameObject& Mesh(const char* name, MeshShape shape, const char* material, Vec3 at, Vec3 size) {
+        GameObject& o = world_.CreateObject(name);
+        o.SetPosition(at);
+        auto& m = o.Add<MeshRenderer>();
+        m.mesh = shape;
+        m.material = Material{material};
+        m.size = size;
+        return o;
+    }
+
+    // The pixel where a world point shows.
+    Rgb At(Vec3 world) {
+        const CameraView cam = MainCameraView(world_, world_.ScreenSize());
+        const Vec4 clip = cam.projection * cam.view * Vec4(world, 1);
+        const Vec2 ndc = Vec2(clip) / clip.w;
+        const Vec2 size = world_.ScreenSize();
+        return PixelAt(Vec2((ndc.x + 1) * 0.5f * size.x, (1 - ndc.y) * 0.5f * size.y));
+    }
+    Rgb PixelAt(Vec2 p) {
+        const Vec2 size = world_.ScreenSize();
+        const auto x = static_cast<size_t>(p.x), y = static_cast<size_t>(p.y);
+        const size_t i = (y * static_cast<size_t>(size.x) + x) * 3;
+        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    }
+    void Draw(const char* file) {
+        window_->Draw(world_);
+        pixels_ = window_->ReadPixels();
+        window_->SaveScreenshot(::testing::TempDir() + file);
+    }
+
+    World world_;
+    std::unique_ptr<Window> window_;
+    std::vector<unsigned char> pixels_;
+};
+
+TEST_F(WindowRender, SceneShowsEachObjectInItsColour) {
+    Mesh("Ground", MeshShape::plane, "green", Vec3(0, 0, 6), Vec3(14, 1, 30));
+    Mesh("Box", MeshShape::box, "red", Vec3(-2.5f, 0.75f, 4), Vec3(1.5f, 1.5f, 1.5f));
+    Mesh("Ball", MeshShape::sphere, "blue", Vec3(2.5f, 1, 4), Vec3(2, 2, 2));
+    Mesh("Pill", MeshShape::capsule, "yellow", Vec3(0, 1, 8), Vec3(1, 2, 1));
+    Draw("render_scene.png");
+
+    std::set<int> colours;
+    for (size_t i = 0; i + 2 < pixels_.size(); i += 3 * 97)
+        colours.insert(pixels_[i] << 16 | pixels_[i + 1] << 8 | pixels_[i + 2]);
+    EXPECT_GT(colours.size(), 20u) << "the picture is nearly uniform";
+
+    const Rgb ground = At(Vec3(4, 0, 12)), box = At(Vec3(-2.5f, 0.75f, 4)),
+              ball = At(Vec3(2.5f, 1, 4)), pill = At(Vec3(0, 1, 8));
+    EXPECT_TRUE(ground.g > ground.r + 40 && ground.g > ground.b + 40)
+        << ground.r << " " << ground.g << " " << ground.b;
+    EXPECT_TRUE(box.r > box.g + 60 && box.r > box.b + 60) << box.r << " " << box.g << " " << box.b;
+    EXPECT_TRUE(ball.b > ball.r + 60 && ball.b > ball.g + 20)
+        << ball.r << " " << ball.g << " " << ball.b;
+    EXPECT_TRUE(pill.r > pill.b + 80 && pill.g > pill.b + 80)
+        << pill.r << " " << pill.g << " " << pill.b;
+    // The sky above the horizon keeps the background colour.
+    const Rgb sky = PixelAt(Vec2(world_.ScreenSize().x / 2, 5));
+    EXPECT_GT(sky.b, sky.r);
+}
+
+TEST_F(WindowRender, InterfaceDrawsOverTheScene) {
+    Mesh("Ground", MeshShape::plane, "green", Vec3(0, 0, 6), Vec3(14, 1, 30));
+    GameObject& canvas = world_.CreateObject("Canvas");
+    canvas.Add<Canvas>();
+    GameObject& panel = world_.CreateObject("Panel", &canvas);
+    auto& rect = panel.Add<UiRect>();
+    rect.anchorMin = rect.anchorMax = Vec2(0, 1);  // bottom left corner
+    rect.pivot = Vec2(0, 1);
+    rect.position = Vec2(20, -20);
+    rect.size = Vec2(200, 120);
+    panel.Add<Image>().color = Vec4(1, 0, 1, 1);
+    Draw("render_ui.png");
+
+    const Vec2 unit(world_.ScreenSize().x / 540);
+    const Rgb inside = PixelAt(Vec2(120, world_.ScreenSize().y - 80 * unit.y));
+    EXPECT_TRUE(inside.r > 200 && inside.g < 60 && inside.b > 200)
+        << inside.r << " " << inside.g << " " << inside.b;
+    const Rgb outside = PixelAt(Vec2(400, world_.ScreenSize().y - 80 * unit.y));
+    EXPECT_LT(outside.r, 200);
+}
+
+}  // namespace
+}  // namespace hw
+
+#endif
