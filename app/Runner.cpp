@@ -24,7 +24,11 @@ int Run(const Options& options) {
                                        world.GetLog()));
     if (!StartScenes(world, options)) return 1;
 #if HATCHWAY_HAS_WINDOW
-    if (!options.headless) return RunInWindow(world, options);
+    if (!options.headless) {
+        const int code = RunInWindow(world, options);
+        if (options.dump) PrintDump(world);
+        return code;
+    }
 #endif
     // Headless without a frame count runs one second of game.
     RunHeadlessFrames(world, options.frames >= 0 ? options.frames : 60);
