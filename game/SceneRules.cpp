@@ -1,0 +1,110 @@
+// The conventions that bind the game's code to its scenes, checked by `hatchway lint`: which
+// tags are unique, which components and names go with a tag, the fixed child positions, and the
+// "Ground" layer under the runner. Registered once, when the program starts.
+#include <string>
+#include <vector>
+
+#include "Scripts/SoundManagerScript.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/Lint.h"
+
+namespace {
+
+using hw::LintContext;
+using hw::LintRuleRegistrar;
+
+constexpr int kFirstLevelScene = 3;
+constexpr int kLastLevelScene = 12;
+constexpr const char* kAnyCollider = "BoxCollider|SphereCollider|CapsuleCollider";
+
+// Each tag but "Egg" marks a single object of a level.
+const LintRuleRegistrar oneGameManager{"one GameManager", hw::AtMostOneActive("GameManager")};
+const LintRuleRegistrar onePlayer{"one Player", hw::AtMostOneActive("Player")};
+const LintRuleRegistrar onePlayerChar{"one PlayerChar", hw::AtMostOneActive("PlayerChar")};
+const LintRuleRegistrar oneSoundManager{"one SoundManager", hw::AtMostOneActive("SoundManager")};
+const LintRuleRegistrar oneTruck{"one Truck", hw::AtMostOneActive("Truck")};
+
+// The runner's completion finds the manager by name, everything else by tag.
+const LintRuleRegistrar managerName{"GameManager named",
+                                    hw::TagRequiresName("GameManager", "GameManager")};
+
+const LintRuleRegistrar managerParts{
+    "GameManager components",
+    hw::RequireComponents("GameManager", {"GameManager", "UIManager", "RandomObjectScatter"})};
+const LintRuleRegistrar playerParts{
+    "Player components",
+    hw::RequireComponents("Player", {"PlayerManager", "PlayerMovementScript", kAnyCollider})};
+const LintRuleRegistrar carrierParts{
+    "PlayerChar components",
+    hw::RequireComponents("PlayerChar", {"PlayerCharacterScript", "RigidBody"})};
+const LintRuleRegistrar soundParts{"SoundManager components",
+                                   hw::RequireComponents("SoundManager", {"SoundManagerScript"})};
+const LintRuleRegistrar eggParts{
+    "Egg components", hw::RequireComponents("Egg", {"PickUpObjScript", "EggScript", kAnyCollider,
+                                                    "MeshRenderer", "Outline"})};
+
+const LintRuleRegistrar groundUnderRunner{"Ground under the runner",
+                                          hw::LayerRequiredWith("PlayerMovementScript", "Ground")};
+
+// Every level has its manager and its player group.
+const LintRuleRegistrar levelManager{
+    "level has a GameManager",
+    hw::ForScenes(kFirstLevelScene, kLastLevelScene, hw::RequireTag("GameManager"))};
+const LintRuleRegistrar levelPlayer{
+    "level has a Player",
+    hw::ForScenes(kFirstLevelScene, kLastLevelScene, hw::RequireTag("Player"))};
+
+// Egg models: child 0 hatchling, child 1 duck, child 2 chicken.
+const LintRuleRegistrar eggModels{"Egg models", hw::RequireChildren("Egg", 3)};
+
+// The player group's child 0 is its body, never a flock member; members from 1 on are eggs.
+void PlayerChildren(LintContext& c) {
+    for (hw::GameObject* o : c.Objects()) {
+        if (!o->CompareTag("Player")) continue;
+        if (o->ChildCount() == 0) {
+            c.Report(o, "children", "the player group needs its body as child 0");
+            continue;
+        }
+        if (LintContext::Carries(*o->Child(0), "EggScript"))
+            c.Report(o->Child(0), "children",
+                     "child 0 of the player group is its body, not a member");
+        for (int i = 1; i < o->ChildCount(); ++i) {
+            const hw::GameObject& member = *o->Child(i);
+            if (!LintContext::Carries(member, "EggScript") ||
+                !LintContext::Carries(member, "PickUpObjScript"))
+                c.Report(&member, "components",
+                         "a flock member carries PickUpObjScript and EggScript");
+        }
+    }
+}
+const LintRuleRegistrar playerChildren{"Player children", PlayerChildren};
+
+// A holder shows one of its first five children.
+void VariantChildren(LintContext& c) {
+    for (hw::GameObject* o : c.Objects())
+        if (LintContext::Carries(*o, "VariantHolderScript") && o->ChildCount() < 5)
+            c.Report(o, "children",
+                     "a variant holder needs at least 5 variants, has " +
+                         std::to_string(o->ChildCount()));
+}
+const LintRuleRegistrar variantChildren{"variant holder children", VariantChildren};
+
+// One audio source for each sound index, 0 to 10.
+void SoundSources(LintContext& c) {
+    constexpr size_t kSounds = 11;
+    for (hw::GameObject* o : c.Objects()) {
+        const auto* sound = o->Get<SoundManagerScript>();
+        if (!sound) continue;
+        if (sound->audioSources.size() < kSounds)
+            c.Report(o, "SoundManagerScript.audioSources",
+                     "needs " + std::to_string(kSounds) + " audio sources, has " +
+                         std::to_string(sound->audioSources.size()));
+        for (size_t i = 0; i < sound->audioSources.size(); ++i)
+            if (!sound->audioSources[i])
+                c.Report(o, "SoundManagerScript.audioSources",
+                         "entry " + std::to_string(i) + " is not an audio source");
+    }
+}
+const LintRuleRegistrar soundSources{"sound sources", SoundSources};
+
+}  // namespace

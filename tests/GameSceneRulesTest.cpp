@@ -1,0 +1,60 @@
+// The game's scene conventions as `hatchway lint` reports them, on tiny broken scenes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Lint.h"
+#include "tests/SceneTestSupport.h"
+
+namespace {
+
+std::vector<std::string> Findings(const std::string& file) {
+    hw::Assets assets(hw::test::FixtureDir("gamelint"));
+    std::vector<std::string> lines;
+    for (const auto& e :
+         hw::LintSceneFile(hw::test::FixtureDir("gamelint") + "/scenes/" + file, assets))
+        lines.push_back(e.Format());
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+TEST(GameSceneRules, BrokenLevelBreaksEveryConvention) {
+    const std::string f = "scenes/broken_level.json: ";
+    EXPECT_EQ(
+        Findings("broken_level.json"),
+        (std::vector<std::string>{
+            f + "/Egg: BoxCollider|SphereCollider|CapsuleCollider: an object tagged \"Egg\" "
+                "must carry BoxCollider|SphereCollider|CapsuleCollider",
+            f + "/Egg: children: an object tagged \"Egg\" needs at least 3 children, has 2",
+            f + "/GameManager: tag: a second active object tagged \"GameManager\" (the first "
+                "is /Manager)",
+            f + "/Manager: RandomObjectScatter: an object tagged \"GameManager\" must carry "
+                "RandomObjectScatter",
+            f + "/Manager: UIManager: an object tagged \"GameManager\" must carry UIManager",
+            f + "/Manager: name: an object tagged \"GameManager\" must be named \"GameManager\"",
+            f + "/Player/Member: children: child 0 of the player group is its body, not a member",
+            f + "/Player/Stone: components: a flock member carries PickUpObjScript and EggScript",
+            f + "/Player: BoxCollider|SphereCollider|CapsuleCollider: an object tagged "
+                "\"Player\" must carry BoxCollider|SphereCollider|CapsuleCollider",
+            f + "/Player: PlayerMovementScript: an object tagged \"Player\" must carry "
+                "PlayerMovementScript",
+            f + "/SoundManager: SoundManagerScript.audioSources: entry 0 is not an audio source",
+            f + "/SoundManager: SoundManagerScript.audioSources: needs 11 audio sources, has 2",
+            f + "/Variants: children: a variant holder needs at least 5 variants, has 4",
+            f + "tag: expected one object tagged \"GameManager\", found 2",
+        }));
+}
+
+TEST(GameSceneRules, OnlyLevelsNeedAManagerAndAPlayer) {
+    EXPECT_EQ(Findings("empty_level.json"),
+              (std::vector<std::string>{
+                  "scenes/empty_level.json: tag: expected one object tagged \"GameManager\", "
+                  "found 0",
+                  "scenes/empty_level.json: tag: expected one object tagged \"Player\", found 0",
+              }));
+    EXPECT_TRUE(Findings("menu.json").empty());
+}
+
+}  // namespace
