@@ -6,8 +6,10 @@
 
 #include "GameFixtures.h"
 #include "Scripts/EggScript.h"
+#include "Scripts/GameManager.h"
 #include "Scripts/PickUpObjScript.h"
 #include "Scripts/PlayerManager.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleEffect.h"
@@ -60,6 +62,35 @@ inline Egg AddEgg(hw::World& world, hw::Vec3 position, const std::string& name =
     e.egg->eggHolderObj = holder.Handle();
     e.egg->doorPassEffect = effect.Handle();
     return e;
+}
+
+// The level manager tagged and named "GameManager".
+inline GameManager& AddManager(hw::World& world, EggSortType sortType = EggSortType::line,
+                               TaskType taskType = TaskType::chicken, int goal = 1) {
+    hw::GameObject& object = world.CreateObject("GameManager");
+    object.SetTag("GameManager");
+    auto& manager = object.Add<GameManager>();
+    manager.sortType = sortType;
+    manager.taskType = taskType;
+    manager.levelGoalAmount = goal;
+    return manager;
+}
+
+// The collider of an object (a trigger sphere is added when it has none), for handing to the
+// trigger entry of whatever it touches.
+inline hw::Collider& ColliderOf(hw::GameObject& object) {
+    if (auto* c = object.Get<hw::Collider>()) return *c;
+    auto& sphere = object.Add<hw::SphereCollider>();
+    sphere.isTrigger = true;
+    return sphere;
+}
+
+// Number of times the sound of that index has played.
+inline int Plays(hw::World& world, int index) {
+    int n = 0;
+    for (const auto& p : gametest::Recorded(world).History())
+        if (p.clip == "sfx" + std::to_string(index)) ++n;
+    return n;
 }
 
 // The position of a member relative to the group.

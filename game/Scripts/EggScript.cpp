@@ -11,13 +11,6 @@
 
 namespace {
 
-// The level manager on the object tagged "GameManager", found through its registered type.
-GameManager* FindLevelManager(const hw::GameObject* managerObject) {
-    const hw::TypeInfo* type = hw::TypeRegistry::Global().Find("GameManager");
-    if (!managerObject || !type) return nullptr;
-    return static_cast<GameManager*>(managerObject->GetComponent(*type));
-}
-
 constexpr int kHatchlingModel = 0;
 constexpr int kDuckModel = 1;
 constexpr int kChickenModel = 2;
@@ -36,7 +29,7 @@ void PlayPassEffect(const hw::ObjectRef& effectObject) {
 // A bird of the kind the level asks for brings the goal one closer (without a lower bound).
 void CountTowardsGoal(const hw::Component& egg, TaskType kind) {
     hw::GameObject* managerObject = egg.FindWithTag("GameManager");
-    auto* manager = FindLevelManager(managerObject);
+    auto* manager = managerObject ? managerObject->Get<GameManager>() : nullptr;
     if (manager && manager->taskType == kind) manager->levelGoalAmount -= 1;
 }
 

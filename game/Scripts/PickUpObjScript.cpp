@@ -13,13 +13,6 @@
 
 namespace {
 
-// The level manager on the object tagged "GameManager", found through its registered type.
-GameManager* FindLevelManager(const hw::GameObject* managerObject) {
-    const hw::TypeInfo* type = hw::TypeRegistry::Global().Find("GameManager");
-    if (!managerObject || !type) return nullptr;
-    return static_cast<GameManager*>(managerObject->GetComponent(*type));
-}
-
 // The offset (x, z) of slot n of the circle: ring r holds 6r slots, each ring starts on +x and
 // fills towards +z.
 hw::Vec2 CircleSlot(int n) {
@@ -76,7 +69,7 @@ void PickUpObjScript::AssignToPlayer() {
     isCollected = true;
     if (!player) return;
     const hw::GameObject* managerObject = FindWithTag("GameManager");
-    const auto* manager = FindLevelManager(managerObject);
+    const auto* manager = managerObject ? managerObject->Get<GameManager>() : nullptr;
     const EggSortType sortType = manager ? manager->sortType : EggSortType::line;
     switch (sortType) {
         case EggSortType::square:
