@@ -334,7 +334,9 @@ void World::RemoveObjectTree(GameObject& root, std::vector<std::shared_ptr<void>
             keep.push_back(c);
         }
     }
+    bool queued = false;
     for (GameObject* o : order) {
+        queued |= o->transformQueued_;
         o->inWorld_ = false;
         RemoveFromTable(byTag_, o->tag_, o, o->tagIndex_);
         RemoveFromTable(byName_, o->name_, o, o->nameIndex_);
@@ -350,6 +352,8 @@ void World::RemoveObjectTree(GameObject& root, std::vector<std::shared_ptr<void>
         o->children_.clear();
         o->parent_ = nullptr;
     }
+    // A removed object must not stay queued as moved: the queue would outlive it.
+    if (queued) std::erase_if(transformChanges_, [](GameObject* x) { return !x->inWorld_; });
 }
 
 void World::CompactLists() {

@@ -1,6 +1,8 @@
 // A perspective camera. The scene's main camera is the active camera on the object tagged
 // "MainCamera" (or else the first active camera); the screen is the world's screen size, with
 // the origin at the top left and y growing downwards.
+// Camera space: x to the right, y up, z along the view (the object's forward, +z). The
+// projection maps it to OpenGL clip space; the aspect ratio is the screen's width over height.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -25,9 +27,13 @@ class Camera : public Component {
     Mat4 ProjectionMatrix() const;
     // Screen point in pixels (x, y) and depth along the view (z, world units).
     Vec3 WorldToScreenPoint(Vec3 world) const;
+    // The ray from the near plane through a screen point (pixels), pointing away from the camera.
     Ray ScreenPointToRay(Vec2 screen) const;
 
     static void Describe(TypeBuilder<Camera>& t);
+
+    void OnCreate() override;
+    void OnRemove() override;
 };
 
 }  // namespace hw

@@ -28,7 +28,8 @@ class Collider : public Component {
   protected:
     template <class T>
     static void DescribeCommon(TypeBuilder<T>& t) {
-        t.Field("center", &T::center).Field("isTrigger", &T::isTrigger);
+        t.Field("center", static_cast<Vec3 T::*>(&T::center))
+            .Field("isTrigger", static_cast<bool T::*>(&T::isTrigger));
     }
 };
 

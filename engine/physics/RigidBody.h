@@ -1,6 +1,9 @@
 // A rigid body moved by the physics world (dynamic) or by game code (kinematic). A dynamic body
-// is pushed out of solid colliders but never toppled: its rotation is driven by the game only.
-// Position, rotation and velocities are read and written in world space.
+// falls under gravity (unless useGravity is off) and is pushed out of solid colliders, but never
+// toppled: its rotation is driven by the game only (MoveRotation, angular velocity). Position,
+// rotation and velocities are read and written in world space; the body's colliders are those
+// on its object and below it. Moves and velocities set by game code take effect in the next
+// physics step; after a step the velocities read back what the simulation made of them.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -11,6 +14,7 @@ class RigidBody : public Component {
   public:
     bool isKinematic = false;
     float mass = 1.0f;
+    bool useGravity = true;
 
     Vec3 Position() const;
     Quat Rotation() const;

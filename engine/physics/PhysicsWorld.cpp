@@ -1,0 +1,886 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+#include "engine/physics/Camera.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+
+namespace hw {
+
+namespace {
+
+constexpr float kContactOffset = 0.01f;  // solids closer than this start touching
+constexpr float kContactKeep = 0.03f;    // and keep touching until they are farther apart
+constexpr float kTreeMargin = kContactKeep;
+constexpr float kGravity = -9.81f;
+// Bullet collision groups: dynamic bodies meet everything, the rest meet only dynamic bodies.
+constexpr int kGroupDynamic = 1;
+constexpr int kGroupOther = 2;
+
+btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btMatrix3x3 ToBt(const glm::mat3& m) {
+    return btMatrix3x3(m[0][0], m[1][0], m[2][0], m[0][1], m[1][1], m[2][1], m[0][2], m[1][2],
+                       m[2][2]);
+}
+
+btDbvtVolume VolumeOf(const Aabb& a, float margin) {
+    return btDbvtVolume::FromMM(ToBt(a.min - Vec3(margin)), ToBt(a.max + Vec3(margin)));
+}
+
+// Bounds of a box given in one frame, seen from a frame placed at (r, t) within it.
+Aabb PlacedBounds(Vec3 center, Vec3 extent, const glm::mat3& r, Vec3 t) {
+    const Vec3 c = r * center + t;
+    Vec3 e;
+    for (int i = 0; i < 3; ++i)
+        e[i] = std::abs(r[0][i]) * extent.x + std::abs(r[1][i]) * extent.y +
+               std::abs(r[2][i]) * extent.z;
+    return {c - e, c + e};
+}
+
+bool Overlap(const btDbvtVolume& a, const btDbvtVolume& b) {
+    return Intersect(a, b);
+}
+
+// Leaves of `root` whose bounds overlap `volume`, appended to `out`.
+template <class T>
+void CollectLeaves(const btDbvtNode* root, const btDbvtVolume& volume,
+                   std::vector<const btDbvtNode*>& stack, std::vector<T*>& out) {
+    if (!root) return;
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty()) {
+        const btDbvtNode* n = stack.back();
+        stack.pop_back();
+        if (!Overlap(n->volume, volume)) continue;
+        if (n->isinternal()) {
+            stack.push_back(n->childs[0]);
+            stack.push_back(n->childs[1]);
+        } else {
+            out.push_back(static_cast<T*>(n->data));
+        }
+    }
+}
+
+// Whether the segment origin + dir * [0, maxT] meets the box.
+bool RayMeetsBox(const btDbvtVolume& v, Vec3 origin, Vec3 dir, float maxT) {
+    float t0 = 0, t1 = maxT;
+    const btVector3& mi = v.Mins();
+    const btVector3& mx = v.Maxs();
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(dir[i]) < 1e-12f) {
+            if (origin[i] < mi[i] || origin[i] > mx[i]) return false;
+            continue;
+        }
+        float a = (mi[i] - origin[i]) / dir[i], b = (mx[i] - origin[i]) / dir[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+bool Dead(const Collider& c) {
+    return !c.IsCreated() || c.IsRemovePending() || c.Object().IsDestroyPending() ||
+           !c.Object().ActiveInHierarchy();
+}
+
+bool SameShape(const Shape& a, const Shape& b) {
+    return a.kind == b.kind && a.center == b.center && a.axes == b.axes && a.half == b.half &&
+           a.radius == b.radius && a.halfSegment == b.halfSegment;
+}
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+    return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+}
+
+}  // namespace
+
+// The Bullet world that simulates dynamic rigid bodies against solid colliders.
+struct Dynamics {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Dynamics() {
+        world.setGravity(btVector3(0, kGravity, 0));
+        world.setForceUpdateAllAabbs(false);
+    }
+};
+
+// The Bullet object of one body: its solid colliders as one compound.
+struct BodyDynamics {
+    btCompoundShape compound{true, 0};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::unique_ptr<btCollisionObject> object;
+    btRigidBody* rigid = nullptr;  // `object` when the body has a rigid body
+    bool dynamic = false;
+};
+
+struct PhysicsWorld::Record {
+    Collider* collider = nullptr;
+    uint32_t id = 0;
+    int slot = -1;
+    Body* body = nullptr;
+    size_t index = 0;  // in body->records
+    btDbvtNode* leaf = nullptr;
+    Shape local;
+    bool trigger = false;
+    bool joined = false;
+    bool pending = false;
+};
+
+struct Body {
+    uint64_t id = 0;
+    GameObject* owner = nullptr;
+    RigidBody* rigid = nullptr;
+    std::vector<PhysicsWorld::Record*> records;
+    btDbvt tree;
+    btDbvtNode* leaf = nullptr;  // in the static or the mobile tree
+    bool mobile = false;
+    bool dirty = false;
+    bool dead = false;
+    bool posed = false;
+    bool dynamicsDirty = false;
+    int solids = 0;
+    Vec3 position{0, 0, 0};
+    glm::mat3 rotation{1.0f};
+    Vec3 scale{1, 1, 1};
+    std::unique_ptr<BodyDynamics> dyn;
+};
+
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world),
+      staticTree_(std::make_unique<btDbvt>()),
+      mobileTree_(std::make_unique<btDbvt>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& [owner, body] : bodies_) DestroyDynamics(*body);
+    for (auto& body : graveyard_) DestroyDynamics(*body);
+}
+
+PhysicsWorld* PhysicsWorld::Of(const World& world) {
+    return dynamic_cast<PhysicsWorld*>(world.Physics());
+}
+
+PhysicsWorld& PhysicsWorld::Ensure(World& world) {
+    InstallPhysics(world);
+    return *Of(world);
+}
+
+// --- colliders, rigid bodies and cameras -----------------------------------------------------
+
+PhysicsWorld::Record* PhysicsWorld::RecordOf(const Collider& c) const {
+    if (c.physicsSlot < 0 || static_cast<size_t>(c.physicsSlot) >= records_.size()) return nullptr;
+    Record* r = records_[static_cast<size_t>(c.physicsSlot)].get();
+    return r && r->collider == &c ? r : nullptr;
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    Record* r = RecordOf(c);
+    if (!r) {
+        int slot;
+        if (!freeSlots_.empty()) {
+            slot = freeSlots_.back();
+            freeSlots_.pop_back();
+        } else {
+            slot = static_cast<int>(records_.size());
+            records_.emplace_back();
+        }
+        records_[static_cast<size_t>(slot)] = std::make_unique<Record>();
+        r = records_[static_cast<size_t>(slot)].get();
+        r->collider = &c;
+        r->id = nextColliderId_++;
+        r->slot = slot;
+        c.physicsSlot = slot;
+    }
+    if (!r->joined && !r->pending) {
+        r->pending = true;
+        pendingJoins_.push_back({r->slot, r->id});
+    }
+}
+
+void PhysicsWorld::DeactivateCollider(Collider& c) {
+    if (Record* r = RecordOf(c)) Leave(*r);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    Record* r = RecordOf(c);
+    if (!r) return;
+    Leave(*r);
+    const int slot = r->slot;
+    records_[static_cast<size_t>(slot)].reset();
+    freeSlots_.push_back(slot);
+    c.physicsSlot = -1;
+}
+
+void PhysicsWorld::AddRigidBody(RigidBody& rb) {
+    GameObject& o = rb.Object();
+    rigidBodies_[&o] = &rb;
+    Body& b = BodyFor(o);
+    b.rigid = &rb;
+    SetMobile(b);
+    RefreshSubtree(o);
+    MarkDynamicsDirty(b);
+}
+
+void PhysicsWorld::RemoveRigidBody(RigidBody& rb) {
+    GameObject& o = rb.Object();
+    auto it = rigidBodies_.find(&o);
+    if (it == rigidBodies_.end() || it->second != &rb) return;
+    rigidBodies_.erase(it);
+    auto b = bodies_.find(&o);
+    if (b == bodies_.end()) return;
+    Body& body = *b->second;
+    body.rigid = nullptr;
+    DestroyDynamics(body);
+    MarkDynamicsDirty(body);
+    if (!IsOwner(o)) RefreshSubtree(o);
+    DropBodyIfEmpty(body);
+}
+
+void PhysicsWorld::AddCamera(Camera& camera) {
+    cameras_.push_back(&camera);
+}
+
+void PhysicsWorld::RemoveCamera(Camera& camera) {
+    std::erase(cameras_, &camera);
+}
+
+// --- bodies ----------------------------------------------------------------------------------
+
+bool PhysicsWorld::IsOwner(const GameObject& o) const {
+    return !o.Parent() || rigidBodies_.count(&o) > 0;
+}
+
+GameObject& PhysicsWorld::OwnerOf(GameObject& o) const {
+    GameObject* x = &o;
+    while (!IsOwner(*x)) x = x->Parent();
+    return *x;
+}
+
+Body& PhysicsWorld::BodyFor(GameObject& owner) {
+    auto it = bodies_.find(&owner);
+    if (it != bodies_.end()) return *it->second;
+    auto body = std::make_unique<Body>();
+    Body& b = *body;
+    b.id = nextBodyId_++;
+    b.owner = &owner;
+    auto rb = rigidBodies_.find(&owner);
+    if (rb != rigidBodies_.end()) {
+        b.rigid = rb->second;
+        b.mobile = true;
+    }
+    bodies_.emplace(&owner, std::move(body));
+    UpdatePose(b, true);
+    return b;
+}
+
+void PhysicsWorld::DropBodyIfEmpty(Body& b) {
+    if (!b.records.empty() || b.rigid || b.dead) return;
+    if (b.leaf) (b.mobile ? *mobileTree_ : *staticTree_).remove(b.leaf);
+    b.leaf = nullptr;
+    DestroyDynamics(b);
+    b.dead = true;
+    auto it = bodies_.find(b.owner);
+    if (it != bodies_.end() && it->second.get() == &b) {
+        graveyard_.push_back(std::move(it->second));
+        bodies_.erase(it);
+    }
+}
+
+void PhysicsWorld::MarkDirty(Body& b) {
+    if (b.dirty) return;
+    b.dirty = true;
+    dirty_.push_back(&b);
+}
+
+void PhysicsWorld::MarkDynamicsDirty(Body& b) {
+    if (b.dynamicsDirty) return;
+    b.dynamicsDirty = true;
+    dynamicsDirty_.push_back(&b);
+}
+
+void PhysicsWorld::SetMobile(Body& b) {
+    if (b.mobile) return;
+    b.mobile = true;
+    if (b.leaf) {
+        const btDbvtVolume v = b.leaf->volume;
+        staticTree_->remove(b.leaf);
+        b.leaf = mobileTree_->insert(v, &b);
+    }
+    if (b.dyn && !b.dyn->rigid) {
+        b.dyn->object->setCollisionFlags(
+            (b.dyn->object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+            btCollisionObject::CF_KINEMATIC_OBJECT);
+    }
+}
+
+bool PhysicsWorld::UpdatePose(Body& b, bool force, bool fromDynamics) {
+    const Mat4& m = b.owner->WorldMatrix();
+    const Vec3 p(m[3]);
+    const Vec3 c0(m[0]), c1(m[1]), c2(m[2]);
+    const Vec3 s(glm::length(c0), glm::length(c1), glm::length(c2));
+    const glm::mat3 r(s.x > 0 ? c0 / s.x : Vec3(1, 0, 0), s.y > 0 ? c1 / s.y : Vec3(0, 1, 0),
+                      s.z > 0 ? c2 / s.z : Vec3(0, 0, 1));
+    if (!force && b.posed && p == b.position && r == b.rotation && s == b.scale) return false;
+    const bool scaled = b.posed && s != b.scale;
+    if (b.posed) SetMobile(b);
+    b.posed = true;
+    b.position = p;
+    b.rotation = r;
+    b.scale = s;
+    UpdateWorldBounds(b);
+    MarkDirty(b);
+    if (!fromDynamics) PushPoseToDynamics(b);
+    if (scaled) RefreshSubtree(*b.owner);
+    return true;
+}
+
+void PhysicsWorld::UpdateWorldBounds(Body& b) {
+    btDbvt& tree = b.mobile ? *mobileTree_ : *staticTree_;
+    if (!b.tree.m_root) {
+        if (b.leaf) tree.remove(b.leaf);
+        b.leaf = nullptr;
+        return;
+    }
+    const btDbvtVolume& local = b.tree.m_root->volume;
+    const Aabb a =
+        PlacedBounds(FromBt(local.Center()), FromBt(local.Extents()), b.rotation, b.position);
+    btDbvtVolume v = VolumeOf(a, kTreeMargin);
+    if (b.leaf)
+        tree.update(b.leaf, v);
+    else
+        b.leaf = tree.insert(v, &b);
+}
+
+Shape PhysicsWorld::LocalShape(const Record& r, const Body& body) const {
+    // Placement of the collider's object in the body's frame: the owner's scale, then the local
+    // placements from the owner down to the object.
+    const GameObject* x = &r.collider->Object();
+    Mat4 m(1.0f);
+    if (x != body.owner) {
+        const GameObject* chain[32];
+        int n = 0;
+        for (const GameObject* o = x; o && o != body.owner && n < 32; o = o->Parent())
+            chain[n++] = o;
+        m = ComposeTransform(chain[n - 1]->LocalPosition(), chain[n - 1]->LocalRotation(),
+                             chain[n - 1]->LocalScale());
+        for (int i = n - 2; i >= 0; --i)
+            m = m * ComposeTransform(chain[i]->LocalPosition(), chain[i]->LocalRotation(),
+                                     chain[i]->LocalScale());
+    }
+    if (body.scale != Vec3(1, 1, 1)) {
+        Mat4 s(1.0f);
+        s[0][0] = body.scale.x;
+        s[1][1] = body.scale.y;
+        s[2][2] = body.scale.z;
+        m = s * m;
+    }
+    const Collider& c = *r.collider;
+    Shape shape;
+    const Vec3 c0(m[0]), c1(m[1]), c2(m[2]);
+    const Vec3 sc(glm::length(c0), glm::length(c1), glm::length(c2));
+    shape.axes =
+        glm::mat3(sc.x > 0 ? c0 / sc.x : Vec3(1, 0, 0), sc.y > 0 ? c1 / sc.y : Vec3(0, 1, 0),
+                  sc.z > 0 ? c2 / sc.z : Vec3(0, 0, 1));
+    shape.center = c.center == Vec3(0, 0, 0) ? Vec3(m[3]) : Vec3(m * Vec4(c.center, 1));
+    if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+        shape.kind = ShapeKind::kSphere;
+        shape.radius = std::abs(sphere->radius) * std::max({sc.x, sc.y, sc.z});
+    } else if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+        shape.kind = ShapeKind::kBox;
+        shape.half = glm::abs(box->size) * 0.5f * sc;
+    } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
+        shape.kind = ShapeKind::kCapsule;
+        shape.radius = std::abs(capsule->radius) * std::max(sc.x, sc.z);
+        shape.halfSegment = std::max(0.0f, std::abs(capsule->height) * sc.y * 0.5f - shape.radius);
+    }
+    return shape;
+}
+
+void PhysicsWorld::Join(Record& r) {
+    r.pending = false;
+    if (r.joined || Dead(*r.collider)) return;
+    GameObject& owner = OwnerOf(r.collider->Object());
+    r.joined = true;
+    Assign(r, BodyFor(owner), false);
+}
+
+void PhysicsWorld::Leave(Record& r) {
+    r.pending = false;
+    if (!r.joined) return;
+    r.joined = false;
+    for (auto it = pairs_.begin(); it != pairs_.end();)
+        it = (it->second.a == &r || it->second.b == &r) ? pairs_.erase(it) : std::next(it);
+    Detach(r);
+}
+
+void PhysicsWorld::Assign(Record& r, Body& body, bool moved) {
+    const Shape s = LocalShape(r, body);
+    const bool trigger = r.collider->isTrigger;
+    if (r.body != &body) {
+        if (r.body) Detach(r);
+        r.body = &body;
+        r.index = body.records.size();
+        body.records.push_back(&r);
+        r.local = s;
+        r.trigger = trigger;
+        r.leaf = body.tree.insert(VolumeOf(BoundsOf(s), 0), &r);
+        if (!r.trigger) {
+            ++body.solids;
+            MarkDynamicsDirty(body);
+        }
+    } else if (!SameShape(s, r.local) || trigger != r.trigger) {
+        if (trigger != r.trigger) {
+            body.solids += trigger ? -1 : 1;
+            r.trigger = trigger;
+        }
+        r.local = s;
+        btDbvtVolume v = VolumeOf(BoundsOf(s), 0);
+        body.tree.update(r.leaf, v);
+        MarkDynamicsDirty(body);
+    } else {
+        return;
+    }
+    if (moved) SetMobile(body);
+    UpdateWorldBounds(body);
+    MarkDirty(body);
+}
+
+void PhysicsWorld::Detach(Record& r) {
+    Body* b = r.body;
+    if (!b) return;
+    b->tree.remove(r.leaf);
+    r.leaf = nullptr;
+    Record* last = b->records.back();
+    b->records[r.index] = last;
+    last->index = r.index;
+    b->records.pop_back();
+    if (!r.trigger) {
+        --b->solids;
+        MarkDynamicsDirty(*b);
+    }
+    r.body = nullptr;
+    UpdateWorldBounds(*b);
+    MarkDirty(*b);
+    DropBodyIfEmpty(*b);
+}
+
+// --- keeping up with the scene ---------------------------------------------------------------
+
+void PhysicsWorld::Sync() {
+    if (!pendingJoins_.empty()) {
+        auto joins = std::move(pendingJoins_);
+        pendingJoins_.clear();
+        for (auto [slot, id] : joins) {
+            Record* r = records_[static_cast<size_t>(slot)].get();
+            if (r && r->id == id && r->pending) Join(*r);
+        }
+    }
+    const std::vector<GameObject*> changes = world_.TakeTransformChanges();
+    if (!changes.empty()) {
+        for (GameObject* o : changes) ProcessChanged(*o);
+        // Rigid bodies below a moved object move with it.
+        if (!rigidBodies_.empty()) {
+            std::unordered_set<const GameObject*> moved(changes.begin(), changes.end());
+            for (auto& [object, rb] : rigidBodies_) {
+                for (const GameObject* a = object->Parent(); a; a = a->Parent()) {
+                    if (!moved.count(a)) continue;
+                    auto b = bodies_.find(object);
+                    if (b != bodies_.end()) UpdatePose(*b->second);
+                    break;
+                }
+            }
+        }
+    }
+    if (!dynamicsDirty_.empty()) {
+        auto list = std::move(dynamicsDirty_);
+        dynamicsDirty_.clear();
+        for (Body* b : list) {
+            b->dynamicsDirty = false;
+            if (!b->dead) RebuildDynamics(*b);
+        }
+    }
+}
+
+void PhysicsWorld::ProcessChanged(GameObject& o) {
+    auto it = bodies_.find(&o);
+    if (it != bodies_.end() && IsOwner(o)) {
+        UpdatePose(*it->second);
+        return;
+    }
+    RefreshSubtree(o);
+}
+
+void PhysicsWorld::RefreshSubtree(GameObject& o) {
+    GameObject& owner = OwnerOf(o);
+    std::vector<GameObject*> stack{&o};
+    while (!stack.empty()) {
+        GameObject* x = stack.back();
+        stack.pop_back();
+        if (x != &owner && rigidBodies_.count(x)) {
+            // A body of its own: it keeps its colliders and only moves.
+            auto b = bodies_.find(x);
+            if (b != bodies_.end()) UpdatePose(*b->second);
+            continue;
+        }
+        for (const auto& comp : x->Components()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            if (!c) continue;
+            Record* r = RecordOf(*c);
+            if (r && r->joined) Assign(*r, BodyFor(owner), true);
+        }
+        for (GameObject* child : x->Children())
+            if (child->PhysicsUsers() > 0) stack.push_back(child);
+    }
+    auto b = bodies_.find(&owner);
+    if (b != bodies_.end()) UpdatePose(*b->second);
+}
+
+// --- rigid bodies ----------------------------------------------------------------------------
+
+void PhysicsWorld::DestroyDynamics(Body& b) {
+    if (!b.dyn) return;
+    if (dynamics_) {
+        if (b.dyn->rigid)
+            dynamics_->world.removeRigidBody(b.dyn->rigid);
+        else
+            dynamics_->world.removeCollisionObject(b.dyn->object.get());
+    }
+    b.dyn.reset();
+}
+
+void PhysicsWorld::RebuildDynamics(Body& b) {
+    if (b.dyn && b.dyn->rigid && b.rigid) {
+        // Keep the body's motion across the rebuild.
+        b.rigid->SetVelocity(FromBt(b.dyn->rigid->getLinearVelocity()));
+    }
+    DestroyDynamics(b);
+    if (b.solids == 0 && !b.rigid) return;
+    if (!dynamics_) dynamics_ = std::make_unique<Dynamics>();
+    auto d = std::make_unique<BodyDynamics>();
+    for (Record* r : b.records) {
+        if (r->trigger) continue;
+        const Shape& s = r->local;
+        std::unique_ptr<btCollisionShape> shape;
+        switch (s.kind) {
+            case ShapeKind::kSphere:
+                shape = std::make_unique<btSphereShape>(s.radius);
+                break;
+            case ShapeKind::kBox:
+                shape = std::make_unique<btBoxShape>(ToBt(s.half));
+                break;
+            case ShapeKind::kCapsule:
+                shape = std::make_unique<btCapsuleShape>(s.radius, 2 * s.halfSegment);
+                break;
+        }
+        d->compound.addChildShape(btTransform(ToBt(s.axes), ToBt(s.center)), shape.get());
+        d->shapes.push_back(std::move(shape));
+    }
+    if (d->shapes.empty()) {
+        // A rigid body without solid colliders still moves; it touches nothing.
+        auto point = std::make_unique<btSphereShape>(0.001f);
+        d->compound.addChildShape(btTransform::getIdentity(), point.get());
+        d->shapes.push_back(std::move(point));
+    }
+    const btTransform pose(ToBt(b.rotation), ToBt(b.position));
+    btDiscreteDynamicsWorld& w = dynamics_->world;
+    if (b.rigid) {
+        const bool kinematic = b.rigid->isKinematic;
+        const float mass = kinematic ? 0.0f : std::max(b.rigid->mass, 0.001f);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &d->compound,
+                                                      btVector3(0, 0, 0));
+        info.m_startWorldTransform = pose;
+        info.m_friction = 0.0f;
+        info.m_restitution = 0.0f;
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setAngularFactor(0);  // never toppled: rotation is the game's
+        body->setActivationState(DISABLE_DEACTIVATION);
+        if (b.solids == 0)
+            body->setCollisionFlags(body->getCollisionFlags() |
+                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        d->rigid = body.get();
+        if (kinematic) {
+            body->setCollisionFlags(body->getCollisionFlags() |
+                                    btCollisionObject::CF_KINEMATIC_OBJECT);
+            w.addRigidBody(body.get(), kGroupOther, kGroupDynamic);
+        } else {
+            d->dynamic = true;
+            if (!b.rigid->useGravity) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            w.addRigidBody(body.get(), kGroupDynamic, kGroupDynamic | kGroupOther);
+            if (!b.rigid->useGravity) body->setGravity(btVector3(0, 0, 0));
+            body->setLinearVelocity(ToBt(b.rigid->Velocity()));
+            body->setAngularVelocity(ToBt(b.rigid->AngularVelocity()));
+        }
+        d->object = std::move(body);
+    } else {
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(&d->compound);
+        object->setWorldTransform(pose);
+        object->setCollisionFlags(b.mobile ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                           : btCollisionObject::CF_STATIC_OBJECT);
+        object->forceActivationState(ISLAND_SLEEPING);
+        w.addCollisionObject(object.get(), kGroupOther, kGroupDynamic);
+        d->object = std::move(object);
+    }
+    b.dyn = std::move(d);
+}
+
+void PhysicsWorld::PushPoseToDynamics(Body& b) {
+    if (!b.dyn) return;
+    const btTransform pose(ToBt(b.rotation), ToBt(b.position));
+    b.dyn->object->setWorldTransform(pose);
+    if (b.dyn->dynamic) b.dyn->rigid->setInterpolationWorldTransform(pose);
+    dynamics_->world.updateSingleAabb(b.dyn->object.get());
+}
+
+void PhysicsWorld::ApplyRigidMoves() {
+    for (auto& [object, rb] : rigidBodies_) {
+        if (!rb->hasMoveRotation && (!rb->hasMove || !rb->isKinematic)) continue;
+        GameObject& o = rb->Object();
+        // A dynamic body is carried to its target by the simulation (see SimulateDynamics), so
+        // that solid colliders stop it on the way.
+        if (rb->hasMove && rb->isKinematic) {
+            o.SetPosition(rb->movePosition);
+            rb->hasMove = false;
+        }
+        if (rb->hasMoveRotation) o.SetRotation(rb->moveRotation);
+        rb->hasMoveRotation = false;
+    }
+}
+
+void PhysicsWorld::SimulateDynamics(float dt) {
+    if (!dynamics_) return;
+    struct Moving {
+        Body* body;
+        Vec3 own;   // the body's own velocity
+        Vec3 move;  // the extra velocity that carries it to its move target in this step
+    };
+    std::vector<Moving> moving;
+    for (auto& [object, rb] : rigidBodies_) {
+        auto it = bodies_.find(object);
+        if (it == bodies_.end() || !it->second->dyn || !it->second->dyn->dynamic) continue;
+        Body& b = *it->second;
+        Moving m{&b, rb->Velocity(), Vec3(0)};
+        if (rb->hasMove) {
+            m.move = (rb->movePosition - b.position) / dt;
+            rb->hasMove = false;
+        }
+        b.dyn->rigid->setLinearVelocity(ToBt(m.own + m.move));
+        b.dyn->rigid->setAngularVelocity(ToBt(rb->AngularVelocity()));
+        moving.push_back(m);
+    }
+    if (moving.empty()) return;
+    dynamics_->world.stepSimulation(dt, 0);
+    for (const Moving& m : moving) {
+        Body& b = *m.body;
+        const btTransform& t = b.dyn->rigid->getWorldTransform();
+        const btQuaternion q = t.getRotation();
+        GameObject& o = *b.owner;
+        o.SetPosition(FromBt(t.getOrigin()));
+        o.SetRotation(glm::normalize(Quat(q.w(), q.x(), q.y(), q.z())));
+        // The move is not the body's own motion: take it out again, and where a collider
+        // stopped the move, do not let that turn into a velocity away from it.
+        Vec3 v = FromBt(b.dyn->rigid->getLinearVelocity()) - m.move;
+        const float moveLength = glm::length(m.move);
+        if (moveLength > 0) {
+            const Vec3 d = m.move / moveLength;
+            const float floor = std::min(glm::dot(m.own, d), 0.0f);
+            const float along = glm::dot(v, d);
+            if (along < floor) v += d * (floor - along);
+        }
+        b.rigid->SetVelocity(v);
+        b.rigid->SetAngularVelocity(FromBt(b.dyn->rigid->getAngularVelocity()));
+        UpdatePose(b, false, true);
+    }
+}
+
+// --- the step --------------------------------------------------------------------------------
+
+void PhysicsWorld::Step(Micros step) {
+    ++stepIndex_;
+    Sync();
+    ApplyRigidMoves();
+    Sync();
+    SimulateDynamics(static_cast<float>(ToSeconds(step)));
+    FindContacts();
+    Deliver();
+}
+
+void PhysicsWorld::FindContacts() {
+    for (Body* b : dirty_) {
+        if (b->dead) continue;
+        if (!b->leaf) continue;
+        const btDbvtVolume volume = b->leaf->volume;
+        candidates_.clear();
+        CollectLeaves(mobileTree_->m_root, volume, stack_, candidates_);
+        if (b->mobile) CollectLeaves(staticTree_->m_root, volume, stack_, candidates_);
+        for (Body* c : candidates_) {
+            if (c == b || (c->dirty && c->id < b->id && (c->mobile || b->mobile))) continue;
+            TestBodies(*b, *c);
+        }
+    }
+    // Pairs not seen again this step end if one side changed; pairs where both stood still keep.
+    events_.clear();
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        Pair& p = it->second;
+        const bool gone = !p.a->body || !p.b->body || p.a->body == p.b->body ||
+                          (p.seen != stepIndex_ && (p.a->body->dirty || p.b->body->dirty));
+        if (gone) {
+            it = pairs_.erase(it);
+            continue;
+        }
+        if (p.fresh) {
+            const uint32_t m = p.trigger ? kMomentTriggerEnter : kMomentCollisionEnter;
+            events_.push_back({p.a->collider, p.b->collider, m});
+            events_.push_back({p.b->collider, p.a->collider, m});
+        }
+        ++it;
+    }
+    for (auto& [key, p] : pairs_) {
+        if (p.trigger) {
+            events_.push_back({p.a->collider, p.b->collider, kMomentTriggerStay});
+            events_.push_back({p.b->collider, p.a->collider, kMomentTriggerStay});
+        }
+        p.fresh = false;
+    }
+    for (Body* b : dirty_) b->dirty = false;
+    dirty_.clear();
+    graveyard_.clear();
+}
+
+void PhysicsWorld::TestBodies(Body& a, Body& b) {
+    Body& small = a.records.size() <= b.records.size() ? a : b;
+    Body& large = &small == &a ? b : a;
+    const glm::mat3 toLarge = glm::transpose(large.rotation);
+    const Vec3 toLargeT = -(toLarge * large.position);
+    for (Record* rs : small.records) {
+        const Shape ws = Placed(rs->local, small.rotation, small.position);
+        if (large.records.size() == 1 && large.records[0]->leaf) {
+            Record* rl = large.records[0];
+            TestPair(*rs, ws, *rl, Placed(rl->local, large.rotation, large.position));
+            continue;
+        }
+        const Shape inLarge = Placed(ws, toLarge, toLargeT);
+        hits_.clear();
+        CollectLeaves(large.tree.m_root, VolumeOf(BoundsOf(inLarge), kTreeMargin), stack_, hits_);
+        for (Record* rl : hits_)
+            TestPair(*rs, ws, *rl, Placed(rl->local, large.rotation, large.position));
+    }
+}
+
+void PhysicsWorld::TestPair(Record& ra, const Shape& wa, Record& rb, const Shape& wb) {
+    if (Dead(*ra.collider) || Dead(*rb.collider)) return;
+    const uint64_t key = PairKey(ra.id, rb.id);
+    const bool trigger = ra.trigger || rb.trigger;
+    auto it = pairs_.find(key);
+    bool touching;
+    if (trigger) {
+        touching = Touching(wa, wb);
+    } else {
+        touching = Separation(wa, wb) <= (it != pairs_.end() ? kContactKeep : kContactOffset);
+    }
+    if (!touching) return;
+    if (it == pairs_.end()) {
+        Pair p;
+        p.a = ra.id < rb.id ? &ra : &rb;
+        p.b = ra.id < rb.id ? &rb : &ra;
+        p.trigger = trigger;
+        it = pairs_.emplace(key, p).first;
+    }
+    it->second.seen = stepIndex_;
+}
+
+void PhysicsWorld::Deliver() {
+    // Collected first and delivered afterwards, so that handlers may change the scene freely;
+    // an event whose collider has gone is skipped.
+    const auto events = std::move(events_);
+    events_.clear();
+    for (const Event& e : events) {
+        if (Dead(*e.self) || Dead(*e.other)) continue;
+        const auto& components = e.self->Object().Components();
+        for (size_t i = 0; i < components.size(); ++i) {
+            Component& c = *components[i];
+            if (!(c.Type().moments & e.moment) || !c.IsCreated() || c.IsRemovePending()) continue;
+            if (e.moment == kMomentTriggerEnter)
+                c.OnTriggerEnter(*e.other);
+            else if (e.moment == kMomentTriggerStay)
+                c.OnTriggerStay(*e.other);
+            else
+                c.OnCollisionEnter(*e.other);
+            if (Dead(*e.self) || Dead(*e.other)) break;
+        }
+    }
+}
+
+// --- ray casts -------------------------------------------------------------------------------
+
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit) {
+    Sync();
+    const Vec3 dir = glm::normalize(ray.direction);
+    float best = maxDistance;
+    bool found = false;
+    std::vector<const btDbvtNode*> stack;
+    for (btDbvt* tree : {staticTree_.get(), mobileTree_.get()}) {
+        if (!tree->m_root) continue;
+        stack.clear();
+        stack.push_back(tree->m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* n = stack.back();
+            stack.pop_back();
+            if (!RayMeetsBox(n->volume, ray.origin, dir, best)) continue;
+            if (n->isinternal()) {
+                stack.push_back(n->childs[0]);
+                stack.push_back(n->childs[1]);
+                continue;
+            }
+            Body& b = *static_cast<Body*>(n->data);
+            // The ray in the body's frame.
+            const glm::mat3 rt = glm::transpose(b.rotation);
+            const Vec3 o = rt * (ray.origin - b.position);
+            const Vec3 d = rt * dir;
+            std::vector<const btDbvtNode*> inner{b.tree.m_root};
+            while (!inner.empty()) {
+                const btDbvtNode* m = inner.back();
+                inner.pop_back();
+                if (!m || !RayMeetsBox(m->volume, o, d, best)) continue;
+                if (m->isinternal()) {
+                    inner.push_back(m->childs[0]);
+                    inner.push_back(m->childs[1]);
+                    continue;
+                }
+                const Record& r = *static_cast<const Record*>(m->data);
+                const Collider& c = *r.collider;
+                if (Dead(c)) continue;
+                const int layer = c.Object().Layer();
+                if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
+                float t;
+                Vec3 normal;
+                if (!RayHit(r.local, o, d, best, t, normal)) continue;
+                best = t;
+                found = true;
+                hit.distance = t;
+                hit.point = ray.origin + dir * t;
+                hit.normal = b.rotation * normal;
+                hit.collider = const_cast<Collider*>(&c);
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace hw

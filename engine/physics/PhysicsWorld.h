@@ -1,0 +1,136 @@
+// The physics world behind colliders, rigid bodies, cameras and ray casts (engine internal: game
+// code uses Collider.h, RigidBody.h, Camera.h and Physics.h). It runs in the physics phase of the
+// frame, once per fixed step, after the per-step moments.
+//
+// Colliders are grouped into bodies: the colliders of one hierarchy move as one body owned by its
+// root, or by the nearest object above them that has a rigid body. A body keeps its colliders in a
+// tree of bounds in its own frame, so moving a group with thousands of child colliders is one
+// update. Bodies sit in two trees of world bounds, one for bodies that have never moved and one
+// for the others; contacts are looked for only around bodies that changed since the last step.
+// Bullet simulates the dynamic rigid bodies against the solid colliders.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Backends.h"
+#include "engine/core/Math.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Shapes.h"
+
+class btDbvt;
+struct btDbvtNode;
+
+namespace hw {
+
+class Camera;
+class Collider;
+class GameObject;
+class RigidBody;
+class World;
+struct Body;
+struct Dynamics;
+
+class PhysicsWorld : public PhysicsSystem {
+  public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+
+    // The physics world installed in `world`, or nullptr; Ensure installs one when missing.
+    static PhysicsWorld* Of(const World& world);
+    static PhysicsWorld& Ensure(World& world);
+
+    void Step(Micros step) override;
+
+    // Component hooks. A collider joins at the next physics step (or ray cast) after AddCollider,
+    // with the centre, size and trigger flag it has then.
+    void AddCollider(Collider& c);
+    void DeactivateCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void AddRigidBody(RigidBody& rb);
+    void RemoveRigidBody(RigidBody& rb);
+    void AddCamera(Camera& camera);
+    void RemoveCamera(Camera& camera);
+    const std::vector<Camera*>& Cameras() const { return cameras_; }
+
+    bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit);
+
+    // Brings the bodies up to date with the scene (joins and transform changes).
+    void Sync();
+
+    // Number of contact pairs now touching (tests and benchmarks).
+    size_t ContactCount() const { return pairs_.size(); }
+
+    struct Record;  // one collider in the physics world
+
+  private:
+    struct Pair {
+        Record* a;  // the side that joined first
+        Record* b;
+        uint64_t seen = 0;
+        bool fresh = true;
+        bool trigger = false;
+    };
+    struct Event {
+        Collider* self;
+        Collider* other;
+        uint32_t moment;
+    };
+
+    Record* RecordOf(const Collider& c) const;
+    void Join(Record& r);
+    void Leave(Record& r);
+    void ProcessChanged(GameObject& o);
+    void RefreshSubtree(GameObject& o);
+    GameObject& OwnerOf(GameObject& o) const;
+    bool IsOwner(const GameObject& o) const;
+    Body& BodyFor(GameObject& owner);
+    void Assign(Record& r, Body& body, bool moved);
+    void Detach(Record& r);
+    void DropBodyIfEmpty(Body& b);
+    void MarkDirty(Body& b);
+    void MarkDynamicsDirty(Body& b);
+    void SetMobile(Body& b);
+    bool UpdatePose(Body& b, bool force = false, bool fromDynamics = false);
+    void UpdateWorldBounds(Body& b);
+    Shape LocalShape(const Record& r, const Body& body) const;
+    void ApplyRigidMoves();
+    void SimulateDynamics(float dt);
+    void RebuildDynamics(Body& b);
+    void DestroyDynamics(Body& b);
+    void PushPoseToDynamics(Body& b);
+    void FindContacts();
+    void TestBodies(Body& a, Body& b);
+    void TestPair(Record& ra, const Shape& wa, Record& rb, const Shape& wb);
+    void Deliver();
+
+    World& world_;
+    uint64_t stepIndex_ = 0;
+    uint32_t nextColliderId_ = 1;
+    uint64_t nextBodyId_ = 1;
+
+    std::vector<std::unique_ptr<Record>> records_;  // by Collider::physicsSlot
+    std::vector<int> freeSlots_;
+    std::vector<std::pair<int, uint32_t>> pendingJoins_;  // slot and collider id
+    std::unordered_map<const GameObject*, std::unique_ptr<Body>> bodies_;
+    std::vector<std::unique_ptr<Body>> graveyard_;  // freed after the next contact pass
+    std::unordered_map<const GameObject*, RigidBody*> rigidBodies_;
+    std::vector<Body*> dirty_;
+    std::vector<Body*> dynamicsDirty_;
+    std::unique_ptr<btDbvt> staticTree_;
+    std::unique_ptr<btDbvt> mobileTree_;
+    std::map<uint64_t, Pair> pairs_;
+    std::vector<Camera*> cameras_;
+    std::vector<Event> events_;
+    std::vector<Body*> candidates_;
+    std::vector<Record*> hits_;
+    std::vector<const btDbvtNode*> stack_;
+
+    std::unique_ptr<Dynamics> dynamics_;
+};
+
+}  // namespace hw

@@ -1,0 +1,45 @@
+// Exact geometry of collider volumes: overlap distances between spheres, boxes and capsules, ray
+// hits and bounding boxes. The contact finder and ray casts use these in the physics step; they
+// hold no state.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Math.h"
+
+namespace hw {
+
+enum class ShapeKind : uint8_t { kSphere, kBox, kCapsule };
+
+// A collider volume placed in some frame (the world, or the frame of the body it moves with).
+struct Shape {
+    ShapeKind kind = ShapeKind::kSphere;
+    Vec3 center{0, 0, 0};
+    glm::mat3 axes{1.0f};   // orientation: columns are the volume's x, y and z axes
+    Vec3 half{0, 0, 0};     // box: half extents along the axes
+    float radius = 0;       // sphere and capsule
+    float halfSegment = 0;  // capsule: half length of its core segment along the y axis
+};
+
+struct Aabb {
+    Vec3 min;
+    Vec3 max;
+};
+
+// The shape moved by a rigid placement (rotation `r`, then translation `t`).
+Shape Placed(const Shape& local, const glm::mat3& r, Vec3 t);
+Aabb BoundsOf(const Shape& s);
+
+// Separation of two volumes: <= 0 when they touch or overlap. Exact for spheres and capsules;
+// for boxes a lower bound of the true gap (separating axes), exact whenever they touch.
+float Separation(const Shape& a, const Shape& b);
+// Whether they touch or overlap; two spheres compare their centre distance with the sum of radii
+// exactly in single precision.
+bool Touching(const Shape& a, const Shape& b);
+
+// Nearest entry of a ray into the volume within [0, maxDistance]; a ray that starts inside the
+// volume does not hit it. `direction` is unit length.
+bool RayHit(const Shape& s, Vec3 origin, Vec3 direction, float maxDistance, float& distance,
+            Vec3& normal);
+
+}  // namespace hw

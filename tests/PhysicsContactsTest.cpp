@@ -1,0 +1,280 @@
+// Contacts: trigger entry and stay, collision entry, which pairs report, and handlers that change
+// the scene while the contacts of a step are delivered.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+
+namespace hw {
+namespace {
+
+// Writes every contact its object hears as "self>kind>other" into a shared log.
+class ContactLog : public Component {
+  public:
+    std::vector<std::string>* log = nullptr;
+    std::function<void(ContactLog&, Collider&)> onEnter;
+    void OnTriggerEnter(Collider& other) override {
+        Write("enter", other);
+        if (onEnter) onEnter(*this, other);
+    }
+    void OnTriggerStay(Collider& other) override { Write("stay", other); }
+    void OnCollisionEnter(Collider& other) override {
+        Write("hit", other);
+        if (onEnter) onEnter(*this, other);
+    }
+
+  private:
+    void Write(const char* kind, Collider& other) {
+        if (log) log->push_back(Object().Name() + ">" + kind + ">" + other.Object().Name());
+    }
+};
+
+class Contacts : public ::testing::Test {
+  protected:
+    Contacts() { InstallPhysics(world); }
+
+    GameObject& Sphere(const std::string& name, Vec3 at, float radius, bool trigger,
+                       GameObject* parent = nullptr) {
+        GameObject& o = world.CreateObject(name, parent);
+        o.SetLocalPosition(at);
+        auto& c = o.Add<SphereCollider>();
+        c.radius = radius;
+        c.isTrigger = trigger;
+        o.Add<ContactLog>().log = &log;
+        return o;
+    }
+    GameObject& Box(const std::string& name, Vec3 at, Vec3 size, bool trigger) {
+        GameObject& o = world.CreateObject(name);
+        o.SetLocalPosition(at);
+        auto& c = o.Add<BoxCollider>();
+        c.size = size;
+        c.isTrigger = trigger;
+        o.Add<ContactLog>().log = &log;
+        return o;
+    }
+    // One frame of exactly one physics step; returns what was heard in it.
+    std::vector<std::string> Step() {
+        log.clear();
+        world.Frame(kPhysicsStep);
+        return log;
+    }
+    int Count(const std::vector<std::string>& events, const std::string& e) {
+        return static_cast<int>(std::count(events.begin(), events.end(), e));
+    }
+
+    World world;
+    std::vector<std::string> log;
+};
+
+using Strings = std::vector<std::string>;
+
+// Entry and stay are told to both sides, entry once, stay every step including the first; a pair
+// that separates and meets again enters again. The mover is moved in three different ways.
+TEST_F(Contacts, TriggerEntryAndStayForEveryKindOfMove) {
+    enum class Mover { kTween, kKinematicBody, kReparent };
+    for (Mover how : {Mover::kTween, Mover::kKinematicBody, Mover::kReparent}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        World fresh;
+        InstallPhysics(fresh);
+        std::vector<std::string> heard;
+        auto make = [&](const char* name, Vec3 at, bool trigger) -> GameObject& {
+            GameObject& o = fresh.CreateObject(name);
+            o.SetLocalPosition(at);
+            auto& c = o.Add<SphereCollider>();
+            c.isTrigger = trigger;
+            o.Add<ContactLog>().log = &heard;
+            return o;
+        };
+        make("gate", {0, 0, 0}, true);
+        GameObject& mover = make("mover", {5, 0, 0}, false);
+        GameObject& near = fresh.CreateObject("near");  // a parent that sits on the gate
+        GameObject& far = fresh.CreateObject("far");
+        far.SetLocalPosition({5, 0, 0});
+        RigidBody* body = nullptr;
+        if (how == Mover::kKinematicBody) {
+            body = &mover.Add<RigidBody>();
+            body->isKinematic = true;
+        }
+        if (how == Mover::kReparent) {
+            mover.SetParent(&far, false);
+            mover.SetLocalPosition({0, 0, 0});
+        }
+        auto moveTo = [&](Vec3 p) {
+            if (how == Mover::kTween) fresh.Tweens().Move(mover, p, 0.001);
+            if (how == Mover::kKinematicBody) body->MovePosition(p);
+            if (how == Mover::kReparent) {
+                const bool close = p.x < 2;
+                mover.SetParent(close ? &near : &far, false);
+                mover.SetLocalPosition(close ? p : Vec3(0, 0, 0));
+            }
+        };
+        auto step = [&] {
+            heard.clear();
+            fresh.Frame(kPhysicsStep);
+            return heard;
+        };
+        EXPECT_EQ(step(), Strings{});
+        moveTo({0.5f, 0, 0});
+        if (how == Mover::kTween) step();  // the tween moves it after this step
+        EXPECT_EQ(step(), (Strings{"gate>enter>mover", "mover>enter>gate", "gate>stay>mover",
+                                   "mover>stay>gate"}));
+        EXPECT_EQ(step(), (Strings{"gate>stay>mover", "mover>stay>gate"}));
+        moveTo({5, 0, 0});
+        if (how == Mover::kTween) step();
+        EXPECT_EQ(step(), Strings{});
+        moveTo({0, 0, 0});
+        if (how == Mover::kTween) step();
+        EXPECT_EQ(Count(step(), "mover>enter>gate"), 1);
+    }
+}
+
+// Solid contacts: collision entry on both sides in the first step only, for a tweened object, a
+// dynamic body and a re-parented one.
+TEST_F(Contacts, CollisionEntryOnBothSides) {
+    GameObject& wall = Box("wall", {0, 0, 0}, {1, 4, 4}, false);
+    (void)wall;
+    GameObject& tweened = Sphere("tweened", {-3, 0, 0}, 0.5f, false);
+    world.Tweens().Move(tweened, {-0.9f, 0, 0}, 0.1);
+    GameObject& ball = Sphere("ball", {3, 0, 0}, 0.5f, false);
+    auto& rb = ball.Add<RigidBody>();
+    rb.useGravity = false;
+    rb.SetVelocity({-20, 0, 0});
+    GameObject& holder = world.CreateObject("holder");
+    holder.SetLocalPosition({0, 0, 1.2f});
+    GameObject& adopted = Sphere("adopted", {0, 0, 9}, 0.5f, false);
+
+    Strings all;
+    for (int i = 0; i < 10; ++i) {
+        if (i == 3) adopted.SetParent(&holder, false), adopted.SetLocalPosition({0, 0, 0.4f});
+        for (auto& e : Step()) all.push_back(e);
+    }
+    for (const char* other : {"tweened", "ball", "adopted"}) {
+        EXPECT_EQ(Count(all, std::string("wall>hit>") + other), 1) << other;
+        EXPECT_EQ(Count(all, std::string(other) + ">hit>wall"), 1) << other;
+    }
+    // The dynamic body was stopped at the wall, not let through.
+    EXPECT_GT(ball.Position().x, 0.9f);
+}
+
+TEST_F(Contacts, TriggerSweptOverARowEntersEachOnce) {
+    for (int i = 0; i < 10; ++i) Sphere("egg" + std::to_string(i), {0, 0, 2.0f * i}, 0.5f, true);
+    GameObject& sweeper = Sphere("sweeper", {0, 0, -3}, 0.6f, true);
+    world.Tweens().MoveZ(sweeper, 22, 1.0);
+    Strings all;
+    for (int i = 0; i < 60; ++i)
+        for (auto& e : Step()) all.push_back(e);
+    for (int i = 0; i < 10; ++i) {
+        const std::string egg = "egg" + std::to_string(i);
+        EXPECT_EQ(Count(all, "sweeper>enter>" + egg), 1) << egg;
+        EXPECT_EQ(Count(all, egg + ">enter>sweeper"), 1) << egg;
+    }
+    // Eggs that never move never meet each other, even where they would touch.
+    for (auto& e : all) EXPECT_NE(e.rfind("egg", 0) == 0 && e.find(">egg") != e.npos, true) << e;
+}
+
+// The colliders of one hierarchy move as one and never report contacts with each other; a
+// member that leaves the hierarchy meets its old group like any other collider.
+TEST_F(Contacts, ColliderInOneHierarchyDoNotMeet) {
+    GameObject& group = Sphere("group", {0, 0, 0}, 0.6f, true);
+    GameObject& member = Sphere("member", {0.5f, 0, 0}, 0.5f, true, &group);
+    world.Tweens().MoveZ(group, 5, 1.0);
+    Strings all;
+    for (int i = 0; i < 10; ++i)
+        for (auto& e : Step()) all.push_back(e);
+    EXPECT_EQ(all, Strings{});
+    member.SetParent(nullptr);
+    EXPECT_EQ(Count(Step(), "member>enter>group"), 1);
+}
+
+// A handler may destroy the other object: its pending events of the step are skipped, the other
+// contacts of the step are still delivered, and the next steps do not hear of it.
+TEST_F(Contacts, HandlerDestroysTheOtherObject) {
+    GameObject& obstacle = Sphere("obstacle", {0, 0, 0}, 1.0f, true);
+    obstacle.Get<ContactLog>()->onEnter = [this](ContactLog&, Collider& other) {
+        if (other.Object().Name() == "egg1") world.Destroy(other.Object());
+    };
+    Sphere("egg1", {0.5f, 0, 0}, 0.5f, false);
+    Sphere("egg2", {-0.5f, 0, 0}, 0.5f, false);
+    world.Tweens().MoveY(obstacle, 0.01f, 0.001);
+    Step();
+    const Strings heard = Step();
+    EXPECT_EQ(heard, (Strings{"obstacle>enter>egg1", "obstacle>enter>egg2", "egg2>enter>obstacle",
+                              "obstacle>stay>egg2", "egg2>stay>obstacle"}));
+    EXPECT_EQ(world.FindByName("egg1"), nullptr);
+    EXPECT_EQ(Step(), (Strings{"obstacle>stay>egg2", "egg2>stay>obstacle"}));
+}
+
+// Destroying only the collider component takes it out of its contacts at once.
+TEST_F(Contacts, DestroyedColliderLeavesAtOnce) {
+    GameObject& bird = Sphere("bird", {0, 0, 0}, 0.5f, true);
+    GameObject& carrier = Sphere("carrier", {0.5f, 0, 0}, 0.5f, false);
+    auto& rb = carrier.Add<RigidBody>();
+    rb.isKinematic = true;
+    carrier.Get<ContactLog>()->onEnter = [this](ContactLog&, Collider& other) {
+        world.Destroy(other);
+    };
+    const Strings heard = Step();
+    EXPECT_EQ(heard, (Strings{"bird>enter>carrier", "carrier>enter>bird"}));
+    EXPECT_EQ(bird.Get<SphereCollider>(), nullptr);
+    EXPECT_EQ(Step(), Strings{});
+}
+
+// A deactivated collider leaves its contacts silently; activated again it enters again.
+TEST_F(Contacts, DeactivationEndsAndActivationRestartsContacts) {
+    GameObject& zone = Sphere("zone", {0, 0, 0}, 1.0f, true);
+    GameObject& walker = Sphere("walker", {0, 0, 0}, 0.5f, false);
+    walker.Add<RigidBody>().isKinematic = true;
+    EXPECT_EQ(Count(Step(), "zone>enter>walker"), 1);
+    zone.SetActive(false);
+    EXPECT_EQ(Step(), Strings{});
+    zone.SetActive(true);
+    EXPECT_EQ(Count(Step(), "zone>enter>walker"), 1);
+}
+
+// Events of a step come in a fixed order: all entries, then all stays, pair by pair in the order
+// the colliders joined, the earlier collider's side first.
+TEST_F(Contacts, EventOrderIsDeterministic) {
+    GameObject& mover = Sphere("mover", {0, 0, 5}, 0.5f, true);
+    Sphere("b", {0.3f, 0, 0}, 0.5f, true);
+    Sphere("a", {-0.3f, 0, 0}, 0.5f, true);
+    Step();
+    mover.SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(Step(), (Strings{"mover>enter>b", "b>enter>mover", "mover>enter>a", "a>enter>mover",
+                               "mover>stay>b", "b>stay>mover", "mover>stay>a", "a>stay>mover"}));
+}
+
+// A dynamic body placed into a solid box is pushed out of it and stays upright.
+TEST_F(Contacts, DynamicBodyIsPushedOutAndNotToppled) {
+    GameObject& ground = Box("ground", {0, -0.5f, 0}, {20, 1, 20}, false);
+    (void)ground;
+    Box("truck", {0, 1, 0}, {2, 2, 4}, false);
+    GameObject& carrier = world.CreateObject("carrier");
+    carrier.SetLocalPosition({1.3f, 1.0f, 1.5f});  // 0.2 inside the truck's side
+    auto& capsule = carrier.Add<CapsuleCollider>();
+    capsule.radius = 0.5f;
+    capsule.height = 2.0f;
+    auto& rb = carrier.Add<RigidBody>();
+    for (int i = 0; i < 100; ++i) {
+        rb.MovePosition(rb.Position() + Vec3(-0.1f, 0, 0));  // keeps walking into the truck
+        Step();
+    }
+    EXPECT_GT(carrier.Position().x, 1.45f);
+    EXPECT_NEAR(carrier.Position().y, 1.0f, 0.05f);
+    const Quat q = carrier.Rotation();
+    EXPECT_NEAR(std::abs(q.w), 1.0f, 1e-4f);
+    rb.SetVelocity({0, 0, 0});
+    rb.SetAngularVelocity({0, 0, 0});
+    Step();
+    EXPECT_NEAR(glm::length(rb.Velocity()), 0.0f, 0.2f);
+}
+
+}  // namespace
+}  // namespace hw

@@ -1,0 +1,149 @@
+// Ray casts against layers and shapes, and the main camera's projections.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/physics/Camera.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+
+namespace hw {
+namespace {
+
+class Rays : public ::testing::Test {
+  protected:
+    Rays() { InstallPhysics(world); }
+    GameObject& Box(const char* name, Vec3 at, Vec3 size, int layer) {
+        GameObject& o = world.CreateObject(name);
+        o.SetLocalPosition(at);
+        o.SetLayer(layer);
+        o.Add<BoxCollider>().size = size;
+        return o;
+    }
+    World world;
+};
+
+// The steering ray: a long ground box on "Ground" under a crate on "Default" and a trigger.
+TEST_F(Rays, HitsOnlyTheMaskedLayers) {
+    const int ground = world.LayerIndex("Ground");
+    Box("ground", {0, -0.5f, 1300}, {20, 1, 2600}, ground);
+    Box("crate", {1200, 1, 2000}, {2, 2, 2}, 0);  // far along the track
+    GameObject& crate = *world.FindByName("crate");
+    crate.SetLocalPosition({0, 1, 2000});
+    GameObject& zone = world.CreateObject("zone");
+    zone.SetLocalPosition({0, 5, 2000});
+    auto& trigger = zone.Add<SphereCollider>();
+    trigger.radius = 1;
+    trigger.isTrigger = true;
+
+    const Ray down{{0.25f, 10, 2000}, {0, -1, 0}};
+    RaycastHit hit;
+    ASSERT_TRUE(Raycast(world, down, 100, LayerMask(world, {"Ground"}), hit));
+    EXPECT_EQ(&hit.collider->Object(), world.FindByName("ground"));
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(hit.point.x, 0.25f, 1e-4f);
+    EXPECT_NEAR(hit.point.z, 2000.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+
+    ASSERT_TRUE(Raycast(world, down, 100, LayerMask(world, {"Default"}), hit));
+    EXPECT_EQ(&hit.collider->Object(), &zone);  // triggers answer rays too
+    EXPECT_NEAR(hit.distance, 5 - std::sqrt(1 - 0.25f * 0.25f), 1e-4f);
+    ASSERT_TRUE(Raycast(world, down, 100, LayerMask(world, {"Default", "Ground"}), hit));
+    EXPECT_EQ(&hit.collider->Object(), &zone);
+
+    EXPECT_FALSE(Raycast(world, down, 9.5f, LayerMask(world, {"Ground"}), hit));  // too short
+    EXPECT_FALSE(Raycast(world, down, 100, LayerMask(world, {"NoSuchLayer"}), hit));
+    const Ray up{{0, 10, 2000}, {0, 1, 0}};
+    EXPECT_FALSE(Raycast(world, up, 100, ~0u, hit));
+}
+
+// A ray sees a collider where its object is now, also on a moved child, and every shape kind.
+TEST_F(Rays, HitsShapesWhereTheyAre) {
+    GameObject& group = world.CreateObject("group");
+    GameObject& child = world.CreateObject("child", &group);
+    child.SetLocalPosition({0, 0, 3});
+    auto& capsule = child.Add<CapsuleCollider>();
+    capsule.radius = 0.5f;
+    capsule.height = 3;
+    capsule.center = {0, 1, 0};
+    group.SetLocalPosition({2, 0, 0});
+    RaycastHit hit;
+    // Across the capsule's side at the height of its core.
+    ASSERT_TRUE(Raycast(world, {{-10, 1, 3}, {1, 0, 0}}, 100, ~0u, hit));
+    EXPECT_NEAR(hit.point.x, 1.5f, 1e-4f);
+    // Down onto its upper cap: the full height of 3 is centred 1 above the object.
+    ASSERT_TRUE(Raycast(world, {{2, 10, 3}, {0, -1, 0}}, 100, ~0u, hit));
+    EXPECT_NEAR(hit.point.y, 2.5f, 1e-4f);
+    group.SetLocalEulerAngles({0, 0, 90});  // lay the capsule down: its core now runs along -x
+    ASSERT_TRUE(Raycast(world, {{2, 10, 3}, {0, -1, 0}}, 100, ~0u, hit));
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+}
+
+class CameraView : public ::testing::Test {
+  protected:
+    CameraView() {
+        InstallPhysics(world);
+        world.SetScreenSize({540, 960});
+        GameObject& o = world.CreateObject("camera");
+        o.SetTag("MainCamera");
+        o.SetLocalPosition({0, 10, -8});
+        o.SetLocalEulerAngles({40, 0, 0});  // looks forward and down
+        camera = &o.Add<Camera>();
+    }
+    World world;
+    Camera* camera = nullptr;
+};
+
+TEST_F(CameraView, MainCameraIsTheTaggedOneElseTheFirstActive) {
+    GameObject& other = world.CreateObject("other");
+    Camera& second = other.Add<Camera>();
+    EXPECT_EQ(Camera::Main(world), camera);
+    camera->Object().SetTag("Untagged");
+    EXPECT_EQ(Camera::Main(world), camera);  // the first active one
+    camera->Object().SetActive(false);
+    EXPECT_EQ(Camera::Main(world), &second);
+    other.SetTag("MainCamera");
+    camera->Object().SetActive(true);
+    EXPECT_EQ(Camera::Main(world), &second);
+}
+
+// World to screen and the screen ray agree: the ray through a screen point passes through the
+// world points that project onto it, and the view's centre looks along the camera's forward.
+TEST_F(CameraView, WorldToScreenAndScreenRayAgree) {
+    for (Vec2 p : {Vec2(270, 480), Vec2(0, 0), Vec2(540, 960), Vec2(100, 800), Vec2(500, 30)}) {
+        const Ray ray = camera->ScreenPointToRay(p);
+        EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
+        for (float t : {1.0f, 10.0f, 100.0f}) {
+            const Vec3 s = camera->WorldToScreenPoint(ray.origin + ray.direction * t);
+            EXPECT_NEAR(s.x, p.x, 0.01f);
+            EXPECT_NEAR(s.y, p.y, 0.01f);
+        }
+    }
+    const Vec3 forward = camera->Object().Rotation() * Vec3(0, 0, 1);
+    const Ray centre = camera->ScreenPointToRay({270, 480});
+    EXPECT_NEAR(glm::dot(centre.direction, forward), 1.0f, 1e-5f);
+    // World right is screen right, world up (in front of the camera) is screen up.
+    const Vec3 ahead = camera->Object().Position() + forward * 10.0f;
+    EXPECT_GT(camera->WorldToScreenPoint(ahead + Vec3(1, 0, 0)).x, 270);
+    EXPECT_LT(camera->WorldToScreenPoint(ahead + Vec3(0, 1, 0)).y, 480);
+    EXPECT_NEAR(camera->WorldToScreenPoint(ahead).z, 10.0f, 1e-4f);
+}
+
+// The steering ray of the run: from the main camera through the finger onto the ground.
+TEST_F(CameraView, ScreenRayFindsTheGroundUnderTheFinger) {
+    GameObject& ground = world.CreateObject("ground");
+    ground.SetLayer(world.LayerIndex("Ground"));
+    ground.SetLocalPosition({0, -0.5f, 0});
+    ground.Add<BoxCollider>().size = {20, 1, 200};
+    const Vec3 target(1.5f, 0, 6);
+    const Vec3 s = camera->WorldToScreenPoint(target);
+    RaycastHit hit;
+    ASSERT_TRUE(Raycast(world, camera->ScreenPointToRay({s.x, s.y}), 100,
+                        LayerMask(world, {"Ground"}), hit));
+    EXPECT_NEAR(hit.point.x, target.x, 1e-3f);
+    EXPECT_NEAR(hit.point.z, target.z, 1e-3f);
+}
+
+}  // namespace
+}  // namespace hw
