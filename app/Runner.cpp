@@ -5,6 +5,7 @@
 #include "app/SceneCommands.h"
 #include "app/WindowRun.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
 
 namespace hw {
 
@@ -19,6 +20,7 @@ int Run(const Options& options) {
     if (options.lint) return RunLintCommand(options);
     World world;
     world.GetRandom().Seed(options.seed);
+    InstallPhysics(world);
     if (options.store != ":memory:")
         world.SetStore(OpenSqliteStore(options.store.empty() ? DefaultStorePath() : options.store,
                                        world.GetLog()));
