@@ -9,7 +9,9 @@ namespace {
 using flocktest::AddEgg;
 using flocktest::AddGroup;
 using flocktest::AddManager;
+using flocktest::ColliderOf;
 using flocktest::Egg;
+using flocktest::Plays;
 
 struct Slot {
     int n;
@@ -93,6 +95,53 @@ TEST(FlockPickUp, RangeColoursAndOutlinesEachMember) {
     EXPECT_FALSE(eggs[1].outline->enabled);
     EXPECT_EQ(eggs[0].renderer->material.name, "Green");
     EXPECT_TRUE(eggs[0].outline->enabled);
+}
+
+TEST(FlockPickUp, JoinsOnceWhenTouchedByTheGroupOrAnythingInIt) {
+    hw::World world;
+    gametest::AddSoundPlayer(world, "Sound");
+    AddManager(world);
+    PlayerManager& flock = AddGroup(world, 10);
+    hw::GameObject& group = flock.Object();
+
+    Egg first = AddEgg(world, {0, 0, 5});
+    first.pickUp->OnTriggerEnter(ColliderOf(group));
+    first.pickUp->OnTriggerEnter(ColliderOf(group));
+    EXPECT_EQ(group.ChildCount(), 2);
+    EXPECT_EQ(first.object->Parent(), &group);
+    EXPECT_EQ(Plays(world, 0), 1);
+
+    // A member, and a part inside a member, sweep eggs up as well.
+    Egg second = AddEgg(world, {1, 0, 5});
+    second.pickUp->OnTriggerEnter(ColliderOf(*first.object));
+    Egg third = AddEgg(world, {2, 0, 5});
+    third.pickUp->OnTriggerEnter(ColliderOf(*first.holder->Child(0)));
+    EXPECT_EQ(second.object->SiblingIndex(), 2);
+    EXPECT_EQ(third.object->SiblingIndex(), 3);
+    EXPECT_EQ(Plays(world, 0), 3);
+
+    // Loose eggs and other objects do not.
+    Egg loose = AddEgg(world, {3, 0, 5});
+    Egg other = AddEgg(world, {4, 0, 5});
+    other.pickUp->OnTriggerEnter(ColliderOf(*loose.object));
+    other.pickUp->OnTriggerEnter(ColliderOf(world.CreateObject("Rock")));
+    EXPECT_FALSE(other.pickUp->isCollected);
+    EXPECT_EQ(group.ChildCount(), 4);
+    EXPECT_EQ(Plays(world, 0), 3);
+}
+
+TEST(FlockPickUp, DetachedEggRejoinsOnlyThroughItsDelayedCall) {
+    hw::World world;
+    AddManager(world);
+    PlayerManager& flock = AddGroup(world, 10);
+    Egg egg = AddEgg(world, {0, 0, 5});
+    egg.pickUp->AssignToPlayer();
+    egg.pickUp->ReAssign();
+    EXPECT_EQ(egg.object->Parent(), nullptr);
+    egg.pickUp->OnTriggerEnter(ColliderOf(flock.Object()));  // already collected
+    EXPECT_EQ(egg.object->Parent(), nullptr);
+    gametest::RunSeconds(world, 0.02);
+    EXPECT_EQ(egg.object->Parent(), &flock.Object());
 }
 
 }  // namespace
