@@ -3,7 +3,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/MaterialTable.h"
+#include "engine/render/MaterialLibrary.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleEffect.h"
 
@@ -19,6 +19,8 @@ MeshRenderer& AddMesh(GameObject& o, MeshShape shape, const char* material, Vec3
 }
 
 TEST(WindowDrawList, GathersVisibleMeshesWithColoursTransformsOutlinesAndShadows) {
+    MaterialLibrary::Global().Set("red", {Vec4(1, 0, 0, 1)});
+    MaterialLibrary::Global().Set("Default", {Vec4(0.5f, 0.5f, 0.5f, 1)});
     World world;
     GameObject& ground = world.CreateObject("Ground");
     AddMesh(ground, MeshShape::plane, "green", Vec3(20, 1, 20));
@@ -39,10 +41,10 @@ TEST(WindowDrawList, GathersVisibleMeshesWithColoursTransformsOutlinesAndShadows
     EXPECT_EQ(list.MeshCount(), 3u);
     ASSERT_EQ(list.meshes[static_cast<int>(MeshShape::sphere)].size(), 1u);
     const MeshInstance& sphere = list.meshes[static_cast<int>(MeshShape::sphere)][0];
-    EXPECT_EQ(sphere.color, MaterialTable::Global().Color("red"));
+    EXPECT_EQ(sphere.color, Vec4(1, 0, 0, 1));
     EXPECT_EQ(Vec3(sphere.model[3]), Vec3(2, 0.75f, 3));  // object position plus the mesh centre
     EXPECT_EQ(list.meshes[static_cast<int>(MeshShape::cylinder)][0].color,
-              MaterialTable::Global().Color("Default"));
+              Vec4(0.5f, 0.5f, 0.5f, 1));
     EXPECT_EQ(list.outlines[static_cast<int>(MeshShape::sphere)].size(), 1u);
     EXPECT_EQ(list.outlines[static_cast<int>(MeshShape::cylinder)].size(), 1u);
     EXPECT_TRUE(list.outlines[static_cast<int>(MeshShape::plane)].empty());

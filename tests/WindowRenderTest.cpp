@@ -11,7 +11,7 @@
 #include "engine/backends/Window.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/MaterialTable.h"
+#include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -35,6 +35,11 @@ class WindowRender : public ::testing::Test {
         window_ = Window::Open(config, error);
         if (!window_) GTEST_SKIP() << "no GL context: " << error;
         world_.SetScreenSize(window_->DrawableSize());
+        auto& materials = MaterialLibrary::Global();
+        materials.Set("green", {Vec4(0.25f, 0.8f, 0.3f, 1)});
+        materials.Set("red", {Vec4(0.9f, 0.2f, 0.2f, 1)});
+        materials.Set("blue", {Vec4(0.25f, 0.55f, 0.95f, 1)});
+        materials.Set("yellow", {Vec4(1, 0.82f, 0.2f, 1)});
     }
 
     GameObject& Mesh(const char* name, MeshShape shape, const char* material, Vec3 at, Vec3 size) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <glm/gtc/matrix_access.hpp>
 #include <iterator>
 #include <vector>
 
@@ -22,9 +23,14 @@ namespace hw {
 
 namespace {
 
-constexpr int kDetailNear = 28;
-constexpr int kDetailFar = 10;
-constexpr float kFarDistance = 30.0f;  // beyond this, round shapes use the coarse mesh
+// Round shapes come in three levels of detail, chosen by their size on the screen.
+constexpr int kLevels = 3;
+constexpr int kDetail[kLevels] = {24, 12, 6};
+constexpr float kLevelPixels[kLevels] = {48, 12, 0};  // smallest radius in pixels for each level
+constexpr float kDotPixels = 4;                       // smaller objects are drawn as shaded dots
+constexpr float kOutlinePixels = 8;                   // outlines of smaller objects are not drawn
+constexpr float kSmallestPixels = 0.7f;               // smaller objects are not drawn
+constexpr float kShadowPixels = 2.5f;                 // nor are smaller shadows
 constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasHeight = 512;
 constexpr float kBakeSize = 64.0f;
@@ -73,6 +79,23 @@ GLuint Link(bool es, const char* vs, const char* fs, std::string& error) {
     return p;
 }
 
+// The six planes of the view frustum (normals inwards, unit length) of a view-projection matrix.
+std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
+    std::array<Vec4, 6> planes;
+    for (int i = 0; i < 3; ++i) {
+        planes[2 * i] = glm::row(m, 3) + glm::row(m, i);
+        planes[2 * i + 1] = glm::row(m, 3) - glm::row(m, i);
+    }
+    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    return planes;
+}
+
+bool Outside(const std::array<Vec4, 6>& planes, Vec3 centre, float radius) {
+    for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius) return true;
+    return false;
+}
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
     GLsizei indexCount = 0;
@@ -98,8 +121,8 @@ struct UiVertex {
 
 struct GlRenderer::Impl {
     GLuint meshProgram = 0, shadowProgram = 0, particleProgram = 0, uiProgram = 0;
-    // [shape][0 near, 1 far]
-    std::array<std::array<GpuMesh, 2>, kMeshShapeCount> meshes{};
+    // [shape][level of detail]
+    std::array<std::array<GpuMesh, kLevels>, kMeshShapeCount> meshes{};
     GLuint quadVao = 0, quadVbo = 0, quadInstances = 0;
     GLuint uiVao = 0, uiVbo = 0;
     GLuint fontTexture = 0;
@@ -109,13 +132,16 @@ struct GlRenderer::Impl {
 
     DrawList list;
     std::vector<UiItem> ui;
-    std::array<std::array<std::vector<MeshInstanceData>, 2>, kMeshShapeCount> batches;
+    std::array<std::array<std::vector<MeshInstanceData>, kLevels>, kMeshShapeCount> batches;
     std::vector<QuadInstanceData> quads;
+    std::vector<QuadInstanceData> dots;
+    GLuint dotProgram = 0, dotVao = 0, dotVbo = 0;
     std::vector<UiVertex> uiVertices;
     Stats stats;
 
     void Upload(GpuMesh& gpu, const MeshData& data);
-    void DrawMeshes(const Mat4& viewProj, const CameraView& camera, bool outlines);
+    void DrawMeshes(const Mat4& viewProj, const CameraView& camera, float focalPixels,
+                    bool outlines);
     void DrawQuads(GLuint program, const std::vector<QuadInstanceData>& data, bool oneFloat);
     void AddUiQuad(const UiItem& item);
     void AddUiText(const UiItem& item);
@@ -139,9 +165,11 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &r.quadInstances);
     glDeleteVertexArrays(1, &r.quadVao);
     glDeleteBuffers(1, &r.uiVbo);
+    glDeleteBuffers(1, &r.dotVbo);
+    glDeleteVertexArrays(1, &r.dotVao);
     glDeleteVertexArrays(1, &r.uiVao);
     glDeleteTextures(1, &r.fontTexture);
-    for (GLuint p : {r.meshProgram, r.shadowProgram, r.particleProgram, r.uiProgram})
+    for (GLuint p : {r.meshProgram, r.shadowProgram, r.particleProgram, r.uiProgram, r.dotProgram})
         if (p) glDeleteProgram(p);
 }
 
@@ -217,11 +245,23 @@ bool GlRenderer::Init(bool es, const std::string& fontPath, std::string& error) 
     r.shadowProgram = Link(es, shaders::kShadowVertex, shaders::kShadowFragment, error);
     r.particleProgram = Link(es, shaders::kParticleVertex, shaders::kParticleFragment, error);
     r.uiProgram = Link(es, shaders::kUiVertex, shaders::kUiFragment, error);
-    if (!r.meshProgram || !r.shadowProgram || !r.particleProgram || !r.uiProgram) return false;
+    r.dotProgram = Link(es, shaders::kDotVertex, shaders::kDotFragment, error);
+    if (!r.meshProgram || !r.shadowProgram || !r.particleProgram || !r.uiProgram || !r.dotProgram)
+        return false;
+    glGenVertexArrays(1, &r.dotVao);
+    glBindVertexArray(r.dotVao);
+    glGenBuffers(1, &r.dotVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, r.dotVbo);
+    for (GLuint i = 0; i < 2; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(QuadInstanceData),
+                              reinterpret_cast<void*>(i * sizeof(Vec4)));
+    }
+    if (!es) glEnable(GL_PROGRAM_POINT_SIZE);
     for (int s = 0; s < kMeshShapeCount; ++s) {
         const auto shape = static_cast<MeshShape>(s);
-        r.Upload(r.meshes[s][0], MakeMesh(shape, kDetailNear));
-        r.Upload(r.meshes[s][1], MakeMesh(shape, kDetailFar));
+        for (int level = 0; level < kLevels; ++level)
+            r.Upload(r.meshes[s][level], MakeMesh(shape, kDetail[level]));
     }
 
     // One unit quad (corners -1..1) shared by shadows and particles, with two instance vec4s.
@@ -272,30 +312,34 @@ bool GlRenderer::Init(bool es, const std::string& fontPath, std::string& error) 
     return true;
 }
 
-void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera, bool outlines) {
-    // Cull against the view frustum and split near and far instances.
-    const Mat4& m = viewProj;
-    std::array<Vec4, 6> planes = {
-        Vec4(m[0][3] + m[0][0], m[1][3] + m[1][0], m[2][3] + m[2][0], m[3][3] + m[3][0]),
-        Vec4(m[0][3] - m[0][0], m[1][3] - m[1][0], m[2][3] - m[2][0], m[3][3] - m[3][0]),
-        Vec4(m[0][3] + m[0][1], m[1][3] + m[1][1], m[2][3] + m[2][1], m[3][3] + m[3][1]),
-        Vec4(m[0][3] - m[0][1], m[1][3] - m[1][1], m[2][3] - m[2][1], m[3][3] - m[3][1]),
-        Vec4(m[0][3] + m[0][2], m[1][3] + m[1][2], m[2][3] + m[2][2], m[3][3] + m[3][2]),
-        Vec4(m[0][3] - m[0][2], m[1][3] - m[1][2], m[2][3] - m[2][2], m[3][3] - m[3][2])};
-    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera, float focalPixels,
+                                  bool outlines) {
+    // Cull against the view frustum and sort the rest by their size on the screen.
+    const std::array<Vec4, 6> planes = FrustumPlanes(viewProj);
     for (auto& pair : batches)
         for (auto& b : pair) b.clear();
+    dots.clear();
     auto consider = [&](int shape, const Mat4& model, Vec4 color) {
+        // (`shape` may be replaced by a cheaper one below.)
         const Vec3 centre(model[3]);
         const float radius = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) +
                                               glm::dot(Vec3(model[1]), Vec3(model[1])) +
                                               glm::dot(Vec3(model[2]), Vec3(model[2])));
-        for (const Vec4& p : planes)
-            if (glm::dot(Vec3(p), centre) + p.w < -radius) return;
-        const bool round = shape != static_cast<int>(MeshShape::box) &&
-                           shape != static_cast<int>(MeshShape::plane);
-        const int lod = round && glm::distance(centre, camera.position) > kFarDistance ? 1 : 0;
-        batches[shape][lod].push_back({model[0], model[1], model[2], model[3], color});
+        if (Outside(planes, centre, radius)) return;
+        const float distance = std::max(glm::distance(centre, camera.position), 1e-3f);
+        const float pixels = radius / distance * focalPixels;
+        if (outlines && pixels < kOutlinePixels) return;
+        if (pixels < kSmallestPixels) return;
+        int level = 0;
+        if (shape != static_cast<int>(MeshShape::box) &&
+            shape != static_cast<int>(MeshShape::plane))
+            while (level + 1 < kLevels && pixels < kLevelPixels[level]) ++level;
+        // An object a few pixels across looks the same as a dot, at a fraction of the cost.
+        if (pixels < kDotPixels && shape != static_cast<int>(MeshShape::plane)) {
+            if (!outlines) dots.push_back({Vec4(centre, radius * 0.6f), color});
+            return;
+        }
+        batches[shape][level].push_back({model[0], model[1], model[2], model[3], color});
     };
     for (int s = 0; s < kMeshShapeCount; ++s) {
         if (outlines)
@@ -303,6 +347,15 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
         else
             for (const MeshInstance& i : list.meshes[s]) consider(s, i.model, i.color);
     }
+    // Front to back, so that hidden fragments fail the depth test before they are shaded.
+    const Vec3 eye = camera.position;
+    for (auto& pair : batches)
+        for (auto& b : pair)
+            std::sort(b.begin(), b.end(),
+                      [eye](const MeshInstanceData& x, const MeshInstanceData& y) {
+                          const Vec3 dx = Vec3(x.m3) - eye, dy = Vec3(y.m3) - eye;
+                          return glm::dot(dx, dx) < glm::dot(dy, dy);
+                      });
     glUseProgram(meshProgram);
     glUniformMatrix4fv(glGetUniformLocation(meshProgram, "uViewProj"), 1, GL_FALSE,
                        &viewProj[0][0]);
@@ -311,7 +364,7 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
     glUniform3fv(glGetUniformLocation(meshProgram, "uFog"), 1, &camera.background[0]);
     glUniform1f(glGetUniformLocation(meshProgram, "uUnlit"), outlines ? 1.0f : 0.0f);
     for (int s = 0; s < kMeshShapeCount; ++s)
-        for (int lod = 0; lod < 2; ++lod) {
+        for (int lod = 0; lod < kLevels; ++lod) {
             const auto& data = batches[s][lod];
             if (data.empty()) continue;
             const GpuMesh& gpu = meshes[s][lod];
@@ -325,6 +378,19 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
             ++stats.drawCalls;
             if (!outlines) stats.instances += data.size();
         }
+    if (outlines || dots.empty()) return;
+    glUseProgram(dotProgram);
+    glUniformMatrix4fv(glGetUniformLocation(dotProgram, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    glUniform1f(glGetUniformLocation(dotProgram, "uFocal"), focalPixels);
+    glUniform3fv(glGetUniformLocation(dotProgram, "uFog"), 1, &camera.background[0]);
+    glUniform1f(glGetUniformLocation(dotProgram, "uFogAmount"), 0.3f);
+    glBindVertexArray(dotVao);
+    glBindBuffer(GL_ARRAY_BUFFER, dotVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dots.size() * sizeof(QuadInstanceData)),
+                 dots.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(dots.size()));
+    ++stats.drawCalls;
+    stats.instances += dots.size();
 }
 
 void GlRenderer::Impl::DrawQuads(GLuint program, const std::vector<QuadInstanceData>& data,
@@ -426,10 +492,11 @@ void GlRenderer::Draw(World& world, int width, int height) {
     glEnable(GL_CULL_FACE);
     glFrontFace(mirrored ? GL_CW : GL_CCW);
     glCullFace(GL_BACK);
-    r.DrawMeshes(viewProj, camera, false);
+    const float focal = 0.5f * static_cast<float>(height) * camera.projection[1][1];
+    r.DrawMeshes(viewProj, camera, focal, false);
     // Outlines: the back faces of a slightly larger shell, in one flat colour.
     glCullFace(GL_FRONT);
-    r.DrawMeshes(viewProj, camera, true);
+    r.DrawMeshes(viewProj, camera, focal, true);
     glCullFace(GL_BACK);
     glDisable(GL_CULL_FACE);
 
@@ -439,8 +506,13 @@ void GlRenderer::Draw(World& world, int width, int height) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2.0f, -2.0f);
     r.quads.clear();
-    for (const ShadowBlob& s : r.list.shadows)
+    const std::array<Vec4, 6> planes = FrustumPlanes(viewProj);
+    for (const ShadowBlob& s : r.list.shadows) {
+        const float distance = std::max(glm::distance(s.center, camera.position), 1e-3f);
+        if (s.radius / distance * focal < kShadowPixels || Outside(planes, s.center, s.radius))
+            continue;
         r.quads.push_back({Vec4(s.center, s.radius), Vec4(s.strength, 0, 0, 0)});
+    }
     glUseProgram(r.shadowProgram);
     glUniformMatrix4fv(glGetUniformLocation(r.shadowProgram, "uViewProj"), 1, GL_FALSE,
                        &viewProj[0][0]);

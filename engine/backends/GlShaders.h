@@ -203,4 +203,33 @@ void main() {
 }
 )";
 
+// Objects only a few pixels across, drawn as one round, shaded point each.
+inline constexpr const char* kDotVertex = R"(
+layout(location = 0) in vec4 aCentreRadius;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform float uFocal;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aCentreRadius.xyz, 1.0);
+    gl_PointSize = max(2.0 * aCentreRadius.w * uFocal / max(gl_Position.w, 0.001), 1.0);
+}
+)";
+
+inline constexpr const char* kDotFragment = R"(
+in vec4 vColor;
+uniform vec3 uFog;
+uniform float uFogAmount;
+out vec4 fragColor;
+void main() {
+    vec2 p = gl_PointCoord * 2.0 - 1.0;
+    float r2 = dot(p, p);
+    if (r2 > 1.0) discard;
+    vec3 n = vec3(p.x, -p.y, sqrt(1.0 - r2));
+    float light = 0.55 + 0.45 * max(dot(n, normalize(vec3(0.3, 0.8, 0.5))), 0.0);
+    fragColor = vec4(mix(vColor.rgb * light, uFog, uFogAmount), 1.0);
+}
+)";
+
 }  // namespace hw::shaders

@@ -6,7 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Camera.h"
-#include "engine/render/MaterialTable.h"
+#include "engine/render/MaterialLibrary.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleEffect.h"
 
@@ -35,9 +35,21 @@ Mat4 Grown(Mat4 m, float width) {
     return m;
 }
 
+// A material's colour; unknown names take the "Default" material's, or a light grey.
+Vec4 MaterialColor(const MaterialLibrary& library, std::string_view name) {
+    if (const MaterialDef* m = library.Find(name)) return m->color;
+    if (const MaterialDef* m = library.Find("Default")) return m->color;
+    return Vec4(0.8f, 0.8f, 0.8f, 1);
+}
+
 const Outline* OutlineOf(const GameObject& object) {
+    const TypeInfo* outlineType = &TypeOf<Outline>();
     for (const GameObject* o = &object; o; o = o->Parent())
-        if (const auto* outline = o->Get<Outline>()) return outline->enabled ? outline : nullptr;
+        for (const auto& c : o->Components())
+            if (&c->Type() == outlineType) {
+                const auto* outline = static_cast<const Outline*>(c.get());
+                return outline->enabled ? outline : nullptr;
+            }
     return nullptr;
 }
 
@@ -90,15 +102,10 @@ size_t DrawList::MeshCount() const {
     return n;
 }
 
-CameraView MainCameraView(const World& world, Vec2 screen) {
+namespace {
+CameraView ViewThrough(const Camera* camera, Vec2 screen) {
     CameraView view;
     const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
-    const Camera* camera = nullptr;
-    if (GameObject* tagged = world.FindWithTag("MainCamera")) camera = tagged->Get<Camera>();
-    if (!camera)
-        for (GameObject* o : world.Objects())
-            if (o->ActiveInHierarchy())
-                if ((camera = o->Get<Camera>())) break;
     Vec3 position(0, 9, -11);
     Quat rotation = LookRotation(Vec3(0, -9, 15));
     float fov = 60, nearClip = 0.3f, farClip = 1000;
@@ -118,12 +125,30 @@ CameraView MainCameraView(const World& world, Vec2 screen) {
     return view;
 }
 
+const Camera* TaggedCamera(const World& world) {
+    GameObject* tagged = world.FindWithTag("MainCamera");
+    return tagged ? tagged->Get<Camera>() : nullptr;
+}
+}  // namespace
+
+CameraView MainCameraView(const World& world, Vec2 screen) {
+    const Camera* camera = TaggedCamera(world);
+    if (!camera)
+        for (GameObject* o : world.Objects())
+            if (o->ActiveInHierarchy() && (camera = o->Get<Camera>())) break;
+    return ViewThrough(camera, screen);
+}
+
 void BuildDrawList(const World& world, DrawList& out) {
     out.Clear();
-    out.camera = MainCameraView(world, world.ScreenSize());
     out.lightDirection = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
-    const MaterialTable& materials = MaterialTable::Global();
+    const MaterialLibrary& materials = MaterialLibrary::Global();
     const double now = world.Time().NowSeconds();
+    // Components are recognised by their type description: much cheaper than a cast for each.
+    const TypeInfo* meshType = &TypeOf<MeshRenderer>();
+    const TypeInfo* effectType = &TypeOf<ParticleEffect>();
+    const Camera* camera = TaggedCamera(world);
+    const bool findCamera = camera == nullptr;
 
     std::vector<Receiver> receivers;
     std::vector<std::pair<Vec3, Vec3>> casters;  // centre and half extents
@@ -131,14 +156,15 @@ void BuildDrawList(const World& world, DrawList& out) {
         if (!o->ActiveInHierarchy()) continue;
         for (const auto& c : o->Components()) {
             if (!c->IsCreated()) continue;
-            if (const auto* mesh = dynamic_cast<const MeshRenderer*>(c.get())) {
+            if (&c->Type() == meshType) {
+                const auto* mesh = static_cast<const MeshRenderer*>(c.get());
                 if (!mesh->enabled) continue;
                 Vec3 size = mesh->size;
                 if (mesh->mesh == MeshShape::plane) size.y = 1;
                 if (mesh->mesh == MeshShape::capsule) size.y *= 0.5f;  // the mesh is two high
                 MeshInstance inst;
                 inst.model = glm::scale(glm::translate(o->WorldMatrix(), mesh->center), size);
-                inst.color = materials.Color(mesh->material.name);
+                inst.color = MaterialColor(materials, mesh->material.name);
                 inst.object = o;
                 const auto shape = static_cast<size_t>(mesh->mesh);
                 out.meshes[shape].push_back(inst);
@@ -157,11 +183,15 @@ void BuildDrawList(const World& world, DrawList& out) {
                          mesh->mesh == MeshShape::plane ? centre.y : centre.y + half.y});
                 else if (mesh->shadow)
                     casters.emplace_back(centre, half);
-            } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(c.get())) {
+            } else if (&c->Type() == effectType) {
+                const auto* effect = static_cast<const ParticleEffect*>(c.get());
                 if (effect->IsPlaying()) AddParticles(*effect, now, out.particles);
+            } else if (findCamera && !camera) {
+                camera = dynamic_cast<const Camera*>(c.get());
             }
         }
     }
+    out.camera = ViewThrough(camera, world.ScreenSize());
 
     // Each caster drops its blob on the highest surface below it; it fades as it rises.
     for (const auto& [centre, half] : casters) {

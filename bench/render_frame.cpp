@@ -1,0 +1,156 @@
+// Frame time of the window's renderer at 540x960 (under Mesa's software renderer when there is no
+// display): a small level-like scene, and the same with 10,000 eggs; start-up to the first frame;
+// resident memory. Prints the figures with the machine's core count.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/backends/Window.h"
+#include "engine/core/World.h"
+#include "engine/render/MaterialLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+long ResidentKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
+
+hw::MeshRenderer& Mesh(hw::GameObject& o, hw::MeshShape shape, const char* material, hw::Vec3 size,
+                       hw::Vec3 center = hw::Vec3(0)) {
+    auto& m = o.Add<hw::MeshRenderer>();
+    m.mesh = shape;
+    m.material = hw::Material{material};
+    m.size = size;
+    m.center = center;
+    return m;
+}
+
+// An egg as the game shows it: a shell on an outlined holder.
+void AddEgg(hw::World& world, hw::Vec3 at) {
+    hw::GameObject& egg = world.CreateObject("Egg");
+    egg.SetPosition(at);
+    hw::GameObject& shell = world.CreateObject("Shell", &egg);
+    Mesh(shell, hw::MeshShape::sphere, "white", hw::Vec3(0.6f, 0.8f, 0.6f), hw::Vec3(0, 0.55f, 0));
+    hw::GameObject& holder = world.CreateObject("Holder", &egg);
+    Mesh(holder, hw::MeshShape::cylinder, "orange", hw::Vec3(0.7f, 0.25f, 0.7f),
+         hw::Vec3(0, 0.12f, 0));
+    holder.Add<hw::Outline>().color = hw::Vec4(0.2f, 0.1f, 0.05f, 1);
+}
+
+// A track with doorways, obstacles and a few dozen eggs; `eggs` more spread along the track.
+void BuildLevel(hw::World& world, int eggs) {
+    hw::GameObject& ground = world.CreateObject("Ground");
+    Mesh(ground, hw::MeshShape::plane, "green", hw::Vec3(80, 1, 600), hw::Vec3(0, 0, 250));
+    hw::GameObject& track = world.CreateObject("Track");
+    Mesh(track, hw::MeshShape::box, "track", hw::Vec3(10, 0.2f, 500), hw::Vec3(0, 0.1f, 240));
+    for (int i = 0; i < 6; ++i) {
+        hw::GameObject& door = world.CreateObject("Doorway");
+        door.SetPosition(hw::Vec3(i % 2 ? 2.5f : -2.5f, 0.2f, 25.0f + 30 * i));
+        Mesh(door, hw::MeshShape::box, i % 2 ? "red" : "green", hw::Vec3(4.5f, 3, 0.2f),
+             hw::Vec3(0, 1.5f, 0));
+        hw::GameObject& obstacle = world.CreateObject("Obstacle");
+        obstacle.SetPosition(hw::Vec3(i % 2 ? -3 : 3, 0.2f, 40.0f + 30 * i));
+        Mesh(obstacle, hw::MeshShape::cylinder, "red", hw::Vec3(1.2f, 1.5f, 1.2f),
+             hw::Vec3(0, 0.75f, 0));
+    }
+    for (int i = 0; i < 40; ++i)
+        AddEgg(world, hw::Vec3((i % 5 - 2) * 1.5f, 0.2f, 5.0f + 4 * (i / 5)));
+    // Extra eggs: rows of 20 across the track, one unit apart along it.
+    for (int i = 0; i < eggs; ++i)
+        AddEgg(world, hw::Vec3((i % 20 - 9.5f) * 0.45f, 0.2f, 2.0f + static_cast<float>(i / 20)));
+}
+
+struct Figures {
+    double meanMs, p95Ms;
+};
+
+Figures MeasureFrames(hw::World& world, hw::Window& window, int frames) {
+    std::vector<double> times;
+    for (int i = 0; i < frames + 5; ++i) {
+        const auto t = Clock::now();
+        window.PumpEvents();
+        world.Frame(16667);
+        window.Present();
+        if (i >= 5) times.push_back(MillisSince(t));  // the first frames warm caches up
+    }
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    for (double t : times) sum += t;
+    return {sum / static_cast<double>(times.size()),
+            times[static_cast<size_t>(0.95 * static_cast<double>(times.size() - 1))]};
+}
+
+void SetMaterials() {
+    auto& m = hw::MaterialLibrary::Global();
+    m.Set("green", {hw::Vec4(0.45f, 0.8f, 0.35f, 1)});
+    m.Set("track", {hw::Vec4(0.98f, 0.75f, 0.47f, 1)});
+    m.Set("red", {hw::Vec4(0.92f, 0.25f, 0.25f, 1)});
+    m.Set("white", {hw::Vec4(1, 0.97f, 0.9f, 1)});
+    m.Set("orange", {hw::Vec4(1, 0.6f, 0.15f, 1)});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto start = Clock::now();
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 120;
+    SetMaterials();
+    std::string error;
+    hw::WindowConfig config;
+    config.vsync = false;
+    auto window = hw::Window::Open(config, error);
+    if (!window) {
+        std::fprintf(stderr, "render_frame: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("cores: %u\n", std::thread::hardware_concurrency());
+    {
+        hw::World world;
+        world.SetScreenSize(window->DrawableSize());
+        world.SetRenderer(window->MakeRenderer());
+        BuildLevel(world, 0);
+        world.Frame(16667);
+        window->Present();
+        std::printf("start-up to first frame: %.1f ms\n", MillisSince(start));
+        const Figures small = MeasureFrames(world, *window, frames);
+        std::printf("small scene (%zu objects): mean %.2f ms (%.1f fps), p95 %.2f ms\n",
+                    world.ObjectCount(), small.meanMs, 1000 / small.meanMs, small.p95Ms);
+        world.SetRenderer(nullptr);
+    }
+    {
+        hw::World world;
+        world.SetScreenSize(window->DrawableSize());
+        world.SetRenderer(window->MakeRenderer());
+        BuildLevel(world, 10000);
+        const Figures big = MeasureFrames(world, *window, frames);
+        std::printf("10,000 eggs (%zu objects): mean %.2f ms (%.1f fps), p95 %.2f ms\n",
+                    world.ObjectCount(), big.meanMs, 1000 / big.meanMs, big.p95Ms);
+        if (argc > 2) window->SaveScreenshot(argv[2]);
+        world.SetRenderer(nullptr);
+    }
+    std::printf("resident memory: %.1f MB now, %.1f MB peak\n", ResidentKb("VmRSS:") / 1024.0,
+                ResidentKb("VmHWM:") / 1024.0);
+    return 0;
+}
