@@ -83,17 +83,5 @@ TEST(WindowDrawList, ParticlesShowOnlyWhileTheEffectPlays) {
     EXPECT_TRUE(list.particles.empty());
 }
 
-TEST(WindowDrawList, MainCameraViewLooksAlongForwardWithXToTheRight) {
-    World world;
-    const CameraView view = MainCameraView(world, Vec2(540, 960));
-    auto screenX = [&](Vec3 p) {
-        const Vec4 c = view.projection * view.view * Vec4(p, 1);
-        return c.x / c.w;
-    };
-    EXPECT_LT(screenX(Vec3(-2, 0, 6)), screenX(Vec3(2, 0, 6)));
-    const Vec4 ahead = view.projection * view.view * Vec4(0, 0, 6, 1);
-    EXPECT_GT(ahead.w, 0);  // in front of the camera
-}
-
 }  // namespace
 }  // namespace hw

@@ -8,9 +8,10 @@
 #include <cstdlib>
 #include <set>
 
+#include "engine/backends/SceneCamera.h"
 #include "engine/backends/Window.h"
 #include "engine/core/World.h"
-#include "engine/render/DrawList.h"
+#include "engine/physics/Camera.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -54,7 +55,7 @@ class WindowRender : public ::testing::Test {
 
     // The pixel where a world point shows.
     Rgb At(Vec3 world) {
-        const CameraView cam = MainCameraView(world_, world_.ScreenSize());
+        const CameraView cam = MainCameraView(world_);
         const Vec4 clip = cam.projection * cam.view * Vec4(world, 1);
         const Vec2 ndc = Vec2(clip) / clip.w;
         const Vec2 size = world_.ScreenSize();
@@ -78,6 +79,11 @@ class WindowRender : public ::testing::Test {
 };
 
 TEST_F(WindowRender, SceneShowsEachObjectInItsColour) {
+    GameObject& eye = world_.CreateObject("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.SetPosition(Vec3(0, 8, -8));
+    eye.SetRotation(LookRotation(Vec3(0, -8, 14)));
+    eye.Add<Camera>().background = Vec4(0.5f, 0.75f, 1, 1);
     Mesh("Ground", MeshShape::plane, "green", Vec3(0, 0, 6), Vec3(14, 1, 30));
     Mesh("Box", MeshShape::box, "red", Vec3(-2.5f, 0.75f, 4), Vec3(1.5f, 1.5f, 1.5f));
     Mesh("Ball", MeshShape::sphere, "blue", Vec3(2.5f, 1, 4), Vec3(2, 2, 2));
@@ -98,9 +104,19 @@ TEST_F(WindowRender, SceneShowsEachObjectInItsColour) {
         << ball.r << " " << ball.g << " " << ball.b;
     EXPECT_TRUE(pill.r > pill.b + 80 && pill.g > pill.b + 80)
         << pill.r << " " << pill.g << " " << pill.b;
-    // The sky above the horizon keeps the background colour.
+    // The sky above the horizon shows the camera's background colour.
     const Rgb sky = PixelAt(Vec2(world_.ScreenSize().x / 2, 5));
-    EXPECT_GT(sky.b, sky.r);
+    EXPECT_TRUE(sky.b > 240 && sky.r > 110 && sky.r < 150) << sky.r << " " << sky.g << " " << sky.b;
+}
+
+TEST(WindowCamera, WithoutACameraTheDefaultViewLooksForwardWithXToTheRight) {
+    World world;
+    const CameraView view = MainCameraView(world);
+    auto clip = [&](Vec3 p) { return view.projection * view.view * Vec4(p, 1); };
+    EXPECT_LT(clip(Vec3(-2, 0, 6)).x / clip(Vec3(-2, 0, 6)).w,
+              clip(Vec3(2, 0, 6)).x / clip(Vec3(2, 0, 6)).w);
+    EXPECT_GT(clip(Vec3(0, 0, 6)).w, 0);  // in front of the camera
+    EXPECT_TRUE(view.Mirrored());
 }
 
 TEST_F(WindowRender, InterfaceDrawsOverTheScene) {

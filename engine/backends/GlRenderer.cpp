@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/backends/GlShaders.h"
+#include "engine/backends/SceneCamera.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ProceduralMesh.h"
@@ -475,7 +476,7 @@ void GlRenderer::Draw(World& world, int width, int height) {
     Impl& r = *impl_;
     r.stats = {};
     BuildDrawList(world, r.list);
-    const CameraView& camera = r.list.camera;
+    const CameraView camera = MainCameraView(world);
     const Mat4 viewProj = camera.projection * camera.view;
 
     glViewport(0, 0, width, height);
@@ -483,8 +484,7 @@ void GlRenderer::Draw(World& world, int width, int height) {
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // The view mirrors z, so triangles wound counter-clockwise in the world appear clockwise.
-    const bool mirrored = glm::determinant(glm::mat3(camera.view)) < 0;
+    const bool mirrored = camera.Mirrored();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);

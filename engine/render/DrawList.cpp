@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string_view>
 
 #include "engine/core/World.h"
-#include "engine/physics/Camera.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleEffect.h"
@@ -102,43 +102,6 @@ size_t DrawList::MeshCount() const {
     return n;
 }
 
-namespace {
-CameraView ViewThrough(const Camera* camera, Vec2 screen) {
-    CameraView view;
-    const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
-    Vec3 position(0, 9, -11);
-    Quat rotation = LookRotation(Vec3(0, -9, 15));
-    float fov = 60, nearClip = 0.3f, farClip = 1000;
-    if (camera) {
-        position = camera->Object().Position();
-        rotation = camera->Object().Rotation();
-        fov = camera->fieldOfView;
-        nearClip = camera->nearClip;
-        farClip = camera->farClip;
-        view.background = camera->background;
-    }
-    // The world looks along +z with x to the right; the view space looks along -z.
-    const Mat4 cameraToWorld = ComposeTransform(position, rotation, Vec3(1, 1, 1));
-    view.view = glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(cameraToWorld);
-    view.projection = glm::perspective(glm::radians(fov), aspect, nearClip, farClip);
-    view.position = position;
-    return view;
-}
-
-const Camera* TaggedCamera(const World& world) {
-    GameObject* tagged = world.FindWithTag("MainCamera");
-    return tagged ? tagged->Get<Camera>() : nullptr;
-}
-}  // namespace
-
-CameraView MainCameraView(const World& world, Vec2 screen) {
-    const Camera* camera = TaggedCamera(world);
-    if (!camera)
-        for (GameObject* o : world.Objects())
-            if (o->ActiveInHierarchy() && (camera = o->Get<Camera>())) break;
-    return ViewThrough(camera, screen);
-}
-
 void BuildDrawList(const World& world, DrawList& out) {
     out.Clear();
     out.lightDirection = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
@@ -147,8 +110,6 @@ void BuildDrawList(const World& world, DrawList& out) {
     // Components are recognised by their type description: much cheaper than a cast for each.
     const TypeInfo* meshType = &TypeOf<MeshRenderer>();
     const TypeInfo* effectType = &TypeOf<ParticleEffect>();
-    const Camera* camera = TaggedCamera(world);
-    const bool findCamera = camera == nullptr;
 
     std::vector<Receiver> receivers;
     std::vector<std::pair<Vec3, Vec3>> casters;  // centre and half extents
@@ -186,13 +147,9 @@ void BuildDrawList(const World& world, DrawList& out) {
             } else if (&c->Type() == effectType) {
                 const auto* effect = static_cast<const ParticleEffect*>(c.get());
                 if (effect->IsPlaying()) AddParticles(*effect, now, out.particles);
-            } else if (findCamera && !camera) {
-                camera = dynamic_cast<const Camera*>(c.get());
             }
         }
     }
-    out.camera = ViewThrough(camera, world.ScreenSize());
-
     // Each caster drops its blob on the highest surface below it; it fades as it rises.
     for (const auto& [centre, half] : casters) {
         const float bottom = centre.y - half.y;

@@ -1,5 +1,5 @@
 // What the renderer draws in one frame, gathered from the world without touching any graphics
-// library: the camera, the mesh instances grouped by shape (with colour and transform), outlines,
+// library: the mesh instances grouped by shape (with colour and transform), outlines,
 // soft blob shadows on the surfaces below objects, and live particles. Built once per frame in the
 // render phase; the window's renderer uploads it, tests read it.
 #pragma once
@@ -41,15 +41,7 @@ struct ParticleSprite {
     Vec4 color;
 };
 
-struct CameraView {
-    Mat4 view{1.0f};
-    Mat4 projection{1.0f};
-    Vec3 position{0, 0, 0};
-    Vec4 background{0.55f, 0.8f, 0.95f, 1};
-};
-
 struct DrawList {
-    CameraView camera;
     Vec3 lightDirection{0, -1, 0};  // direction the light travels, unit length
     std::array<std::vector<MeshInstance>, kMeshShapeCount> meshes;       // by MeshShape
     std::array<std::vector<OutlineInstance>, kMeshShapeCount> outlines;  // by MeshShape
@@ -59,10 +51,6 @@ struct DrawList {
     void Clear();
     size_t MeshCount() const;
 };
-
-// The camera the world is seen through: the scene's main camera, or a default view of the origin
-// from behind and above when the scene has none. `screen` is the drawable size in pixels.
-CameraView MainCameraView(const World& world, Vec2 screen);
 
 // Fills `out` (reusing its storage) with everything visible in the world this frame.
 void BuildDrawList(const World& world, DrawList& out);
