@@ -141,8 +141,8 @@ struct GlRenderer::Impl {
     Stats stats;
 
     void Upload(GpuMesh& gpu, const MeshData& data);
-    void DrawMeshes(const Mat4& viewProj, const CameraView& camera, float focalPixels,
-                    bool outlines);
+    enum class Pass { opaque, outlines, translucent };
+    void DrawMeshes(const Mat4& viewProj, const CameraView& camera, float focalPixels, Pass pass);
     void DrawQuads(GLuint program, const std::vector<QuadInstanceData>& data, bool oneFloat);
     void AddUiQuad(const UiItem& item);
     void AddUiText(const UiItem& item);
@@ -314,14 +314,15 @@ bool GlRenderer::Init(bool es, const std::string& fontPath, std::string& error) 
 }
 
 void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera, float focalPixels,
-                                  bool outlines) {
+                                  Pass pass) {
+    const bool outlines = pass == Pass::outlines;
     // Cull against the view frustum and sort the rest by their size on the screen.
     const std::array<Vec4, 6> planes = FrustumPlanes(viewProj);
     for (auto& pair : batches)
         for (auto& b : pair) b.clear();
     dots.clear();
     auto consider = [&](int shape, const Mat4& model, Vec4 color) {
-        // (`shape` may be replaced by a cheaper one below.)
+        if (!outlines && (color.a < 0.999f) != (pass == Pass::translucent)) return;
         const Vec3 centre(model[3]);
         const float radius = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) +
                                               glm::dot(Vec3(model[1]), Vec3(model[1])) +
@@ -337,7 +338,7 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
             while (level + 1 < kLevels && pixels < kLevelPixels[level]) ++level;
         // An object a few pixels across looks the same as a dot, at a fraction of the cost.
         if (pixels < kDotPixels && shape != static_cast<int>(MeshShape::plane)) {
-            if (!outlines) dots.push_back({Vec4(centre, radius * 0.6f), color});
+            if (pass == Pass::opaque) dots.push_back({Vec4(centre, radius * 0.6f), color});
             return;
         }
         batches[shape][level].push_back({model[0], model[1], model[2], model[3], color});
@@ -348,14 +349,16 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
         else
             for (const MeshInstance& i : list.meshes[s]) consider(s, i.model, i.color);
     }
-    // Front to back, so that hidden fragments fail the depth test before they are shaded.
+    // Solid meshes front to back, so that hidden fragments fail the depth test before they are
+    // shaded; see-through ones back to front, so that they blend over what lies behind them.
     const Vec3 eye = camera.position;
+    const bool backToFront = pass == Pass::translucent;
     for (auto& pair : batches)
         for (auto& b : pair)
             std::sort(b.begin(), b.end(),
-                      [eye](const MeshInstanceData& x, const MeshInstanceData& y) {
+                      [eye, backToFront](const MeshInstanceData& x, const MeshInstanceData& y) {
                           const Vec3 dx = Vec3(x.m3) - eye, dy = Vec3(y.m3) - eye;
-                          return glm::dot(dx, dx) < glm::dot(dy, dy);
+                          return (glm::dot(dx, dx) < glm::dot(dy, dy)) != backToFront;
                       });
     glUseProgram(meshProgram);
     glUniformMatrix4fv(glGetUniformLocation(meshProgram, "uViewProj"), 1, GL_FALSE,
@@ -379,7 +382,7 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
             ++stats.drawCalls;
             if (!outlines) stats.instances += data.size();
         }
-    if (outlines || dots.empty()) return;
+    if (pass != Pass::opaque || dots.empty()) return;
     glUseProgram(dotProgram);
     glUniformMatrix4fv(glGetUniformLocation(dotProgram, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
     glUniform1f(glGetUniformLocation(dotProgram, "uFocal"), focalPixels);
@@ -493,10 +496,10 @@ void GlRenderer::Draw(World& world, int width, int height) {
     glFrontFace(mirrored ? GL_CW : GL_CCW);
     glCullFace(GL_BACK);
     const float focal = 0.5f * static_cast<float>(height) * camera.projection[1][1];
-    r.DrawMeshes(viewProj, camera, focal, false);
+    r.DrawMeshes(viewProj, camera, focal, Impl::Pass::opaque);
     // Outlines: the back faces of a slightly larger shell, in one flat colour.
     glCullFace(GL_FRONT);
-    r.DrawMeshes(viewProj, camera, focal, true);
+    r.DrawMeshes(viewProj, camera, focal, Impl::Pass::outlines);
     glCullFace(GL_BACK);
     glDisable(GL_CULL_FACE);
 
@@ -518,6 +521,10 @@ void GlRenderer::Draw(World& world, int width, int height) {
                        &viewProj[0][0]);
     r.DrawQuads(r.shadowProgram, r.quads, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
+
+    glEnable(GL_CULL_FACE);
+    r.DrawMeshes(viewProj, camera, focal, Impl::Pass::translucent);
+    glDisable(GL_CULL_FACE);
 
     r.quads.clear();
     for (const ParticleSprite& p : r.list.particles)

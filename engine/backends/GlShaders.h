@@ -47,15 +47,16 @@ void main() {
     vec3 l = -uLightDir;
     vec3 v = normalize(uCamera - vWorld);
     float ndl = dot(n, l);
-    float wrap = max((ndl + 0.3) / 1.3, 0.0);
-    vec3 sky = vec3(0.70, 0.82, 1.0);
-    vec3 ground = vec3(0.62, 0.52, 0.42);
-    vec3 ambient = mix(ground, sky, 0.5 + 0.5 * n.y) * 0.45;
-    vec3 c = vColor.rgb * (ambient + vec3(1.0, 0.96, 0.88) * 0.7 * wrap);
+    // Soft, bright light: a wrapped sun and a sky-to-ground ambient, so nothing turns murky.
+    float wrap = max((ndl + 0.5) / 1.5, 0.0);
+    vec3 sky = vec3(0.82, 0.9, 1.0);
+    vec3 ground = vec3(0.86, 0.78, 0.7);
+    vec3 ambient = mix(ground, sky, 0.5 + 0.5 * n.y) * 0.55;
+    vec3 c = vColor.rgb * (ambient + vec3(1.0, 0.97, 0.9) * 0.58 * wrap);
     vec3 h = normalize(l + v);
     c += vec3(0.16) * pow(max(dot(n, h), 0.0), 36.0) * step(0.0, ndl);
     c += vec3(0.08) * pow(1.0 - max(dot(n, v), 0.0), 3.0);
-    fragColor = vec4(mix(c, uFog, fog), 1.0);
+    fragColor = vec4(mix(c, uFog, fog), vColor.a);
 }
 )";
 

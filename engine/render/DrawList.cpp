@@ -104,7 +104,7 @@ size_t DrawList::MeshCount() const {
 
 void BuildDrawList(const World& world, DrawList& out) {
     out.Clear();
-    out.lightDirection = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
+    out.lightDirection = glm::normalize(Vec3(-0.3f, -0.8f, 0.65f));
     const MaterialLibrary& materials = MaterialLibrary::Global();
     const double now = world.Time().NowSeconds();
     // Components are recognised by their type description: much cheaper than a cast for each.
@@ -160,7 +160,7 @@ void BuildDrawList(const World& world, DrawList& out) {
                 best = &r;
         if (!best) continue;
         const float height = bottom - best->top;
-        const float strength = 0.45f * std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
+        const float strength = 0.55f * std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
         if (strength <= 0) continue;
         out.shadows.push_back({Vec3(centre.x, best->top + 0.01f, centre.z),
                                1.15f * std::max(half.x, half.z) * (1.0f + 0.15f * height),
