@@ -157,6 +157,8 @@ TEST_F(SceneLoad, EachKindOfBadInputGivesItsOwnErrorAndLoadsNothing) {
          R"({"name": "A", "components": {"TestProbe": {"target": "/B"}}}, {"name": "B"}, {"name": "B"})",
          "test.json: /A: TestProbe.target: /B is ambiguous: 2 objects bear that name (write B[0] "
          ".. or give the object an id)"},
+        {"duplicate id", R"({"name": "A", "id": "ok"})",
+         "test.json: /A: id: the id \"ok\" is already given to /Ok"},
         {"unknown material", R"({"name": "A", "components": {"TestPaint": {"material": "blue"}}})",
          "test.json: /A: TestPaint.material: unknown material \"blue\""},
         {"unknown layer", R"({"name": "A", "layer": "Water"})",
@@ -186,7 +188,7 @@ TEST_F(SceneLoad, EachKindOfBadInputGivesItsOwnErrorAndLoadsNothing) {
     }
 }
 
-TEST_F(SceneLoad, SyntaxErrorGivesLineAndColumn) {
+TEST_F(SceneLoad, SyntaxErrorsGiveLineAndColumnAndRepeatedKeysAreCaught) {
     World world;
     EXPECT_FALSE(Load(world, "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}"));
     ASSERT_EQ(errors.size(), 1u);
@@ -194,6 +196,10 @@ TEST_F(SceneLoad, SyntaxErrorGivesLineAndColumn) {
     EXPECT_NE(errors[0].Format().find("test.json:3:18: syntax error"), std::string::npos)
         << errors[0].Format();
     EXPECT_EQ(world.ObjectCount(), 0u);
+
+    EXPECT_FALSE(Load(world, R"({"objects": [{"name": "A", "components": {
+        "TestPaint": {"material": "red"}, "TestPaint": {"material": "green"}}}]})"));
+    EXPECT_EQ(Lines(errors), "test.json: TestPaint: the key appears twice in one object\n");
 }
 
 TEST_F(SceneLoad, ScenesRegisterByTheirBuildIndex) {

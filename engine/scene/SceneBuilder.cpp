@@ -144,11 +144,22 @@ GameObject* SceneBuilder::MakeObject(const ObjectPlan& plan, GameObject* parent,
         o->SetLocalPosition(plan.position.value_or(o->LocalPosition()) + shift);
     if (plan.rotation) o->SetLocalEulerAngles(*plan.rotation);
     if (plan.scale) o->SetLocalScale(*plan.scale);
-    if (plan.id) scope.ids.emplace_back(*plan.id, o);
+    if (plan.id) AddId(*plan.id, *o, scope);
     AddComponents(*o, plan, scope, plan.prefab != nullptr);
     BuildChildren(*o, plan, scope);
     if (plan.prefab) ApplyOverrides(*o, plan, scope);
     return o;
+}
+
+void SceneBuilder::AddId(const std::string& id, GameObject& o, Scope& scope) {
+    for (const auto& [known, other] : scope.ids) {
+        if (known == id) {
+            Error(scope, &o, "id",
+                  "the id \"" + id + "\" is already given to " + PathIn(*other, scope));
+            return;
+        }
+    }
+    scope.ids.emplace_back(id, &o);
 }
 
 void SceneBuilder::AddComponents(GameObject& o, const ObjectPlan& plan, Scope& scope, bool merge) {

@@ -60,6 +60,7 @@ class SceneBuilder {
                            bool top);
     GameObject* MakeObject(const ObjectPlan& plan, GameObject* parent, Scope& scope, Vec3 shift,
                            bool top);
+    void AddId(const std::string& id, GameObject& o, Scope& scope);
     void AddComponents(GameObject& o, const ObjectPlan& plan, Scope& scope, bool merge);
     void BuildChildren(GameObject& o, const ObjectPlan& plan, Scope& scope);
     void ApplyOverrides(GameObject& instance, const ObjectPlan& plan, Scope& scope);
