@@ -5,6 +5,7 @@
 #include "app/SceneCommands.h"
 #include "app/WindowRun.h"
 #include "engine/core/World.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/physics/Physics.h"
 
 namespace hw {
@@ -21,6 +22,15 @@ int Run(const Options& options) {
     World world;
     world.GetRandom().Seed(options.seed);
     InstallPhysics(world);
+    if (!options.inputFile.empty()) {
+        std::string error;
+        auto input = ScriptedInput::Load(options.inputFile, error);
+        if (!input) {
+            std::fprintf(stderr, "hatchway: %s\n", error.c_str());
+            return 1;
+        }
+        world.SetInputSource(std::move(input));
+    }
     if (options.store != ":memory:")
         world.SetStore(OpenSqliteStore(options.store.empty() ? DefaultStorePath() : options.store,
                                        world.GetLog()));

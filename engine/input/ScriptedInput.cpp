@@ -1,0 +1,118 @@
+#include "engine/input/ScriptedInput.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace hw {
+
+std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const std::string& text, std::string& error) {
+    std::vector<Event> events;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream in(line);
+        double seconds = 0;
+        std::string word;
+        if (!(in >> seconds)) {
+            if (in.eof() && line.find_first_not_of(" \t\r") == std::string::npos) continue;
+            error = "line " + std::to_string(number) + ": expected a time in seconds";
+            return nullptr;
+        }
+        Event e;
+        e.at = ToMicros(seconds);
+        const auto fail = [&](const std::string& message) {
+            error = "line " + std::to_string(number) + ": " + message;
+            return nullptr;
+        };
+        if (!events.empty() && e.at < events.back().at) return fail("events must be in time order");
+        if (!(in >> word)) return fail("expected down, move, up or joystick");
+        if (word == "down" || word == "move") {
+            e.kind = word == "down" ? Kind::down : Kind::move;
+            if (!(in >> e.value.x >> e.value.y)) return fail("expected a pixel position x y");
+            double glide = 0;
+            if (e.kind == Kind::move && (in >> glide)) e.glide = ToMicros(glide);
+            if (glide < 0) return fail("a glide cannot last less than 0 s");
+        } else if (word == "up") {
+            e.kind = Kind::up;
+        } else if (word == "joystick") {
+            std::string h;
+            if (!(in >> h)) return fail("expected two axis values or off");
+            if (h == "off") {
+                e.kind = Kind::joystickOff;
+            } else {
+                e.kind = Kind::joystick;
+                std::istringstream hv(h);
+                if (!(hv >> e.value.x) || !(in >> e.value.y))
+                    return fail("expected two axis values");
+            }
+        } else {
+            return fail("unknown event \"" + word + "\"");
+        }
+        std::string extra;
+        if (in.clear(), in >> extra) return fail("unexpected \"" + extra + "\"");
+        events.push_back(e);
+    }
+    return std::make_unique<ScriptedInput>(std::move(events));
+}
+
+std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::string& path, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot read " + path;
+        return nullptr;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    auto input = Parse(text.str(), error);
+    if (!input) error = path + ": " + error;
+    return input;
+}
+
+void ScriptedInput::Poll(InputState& state, int64_t, Micros realTime) {
+    PointerState& p = state.pointer;
+    p.pressed = false;
+    p.released = false;
+    if (glideEnd_ > glideStart_) {
+        const float t = realTime >= glideEnd_ ? 1.0f
+                                              : static_cast<float>(realTime - glideStart_) /
+                                                    static_cast<float>(glideEnd_ - glideStart_);
+        p.position = glideFrom_ + (glideTo_ - glideFrom_) * t;
+        if (t >= 1) glideStart_ = glideEnd_ = 0;
+    }
+    for (; next_ < events_.size() && events_[next_].at <= realTime; ++next_) {
+        const Event& e = events_[next_];
+        switch (e.kind) {
+            case Kind::down:
+                p.pressed = !p.held;
+                p.held = true;
+                p.position = e.value;
+                glideStart_ = glideEnd_ = 0;
+                break;
+            case Kind::move:
+                if (e.glide > 0) {
+                    glideFrom_ = p.position;
+                    glideTo_ = e.value;
+                    glideStart_ = e.at;
+                    glideEnd_ = e.at + e.glide;
+                } else {
+                    p.position = e.value;
+                    glideStart_ = glideEnd_ = 0;
+                }
+                break;
+            case Kind::up:
+                p.released = p.held;
+                p.held = false;
+                break;
+            case Kind::joystick:
+                state.joystick = e.value;
+                state.joystickScripted = true;
+                break;
+            case Kind::joystickOff:
+                state.joystickScripted = false;
+                break;
+        }
+    }
+}
+
+}  // namespace hw
