@@ -12,6 +12,15 @@ namespace hw {
 
 namespace {
 
+// Makes the shared materials (and a scene's own) known to the renderer.
+void PublishMaterials(Assets& assets,
+                      const std::map<std::string, MaterialDef, std::less<>>* scene = nullptr) {
+    auto& library = MaterialLibrary::Global();
+    for (const auto& [name, def] : assets.Materials()) library.Set(name, def);
+    if (scene)
+        for (const auto& [name, def] : *scene) library.Set(name, def);
+}
+
 bool LoadDocument(World& world, const nlohmann::json& doc, const std::string& file, Assets& assets,
                   SceneErrors& errors) {
     const size_t before = errors.size();
@@ -23,11 +32,7 @@ bool LoadDocument(World& world, const nlohmann::json& doc, const std::string& fi
     builder.SetSceneMaterials(&plan.materials);
     builder.Build(plan.roots, plan.file, nullptr);
     const bool ok = builder.Finish();
-    if (ok) {
-        auto& library = MaterialLibrary::Global();
-        for (const auto& [name, def] : assets.Materials()) library.Set(name, def);
-        for (const auto& [name, def] : plan.materials) library.Set(name, def);
-    }
+    if (ok) PublishMaterials(assets, &plan.materials);
     world.EndBatch();
     return ok;
 }
@@ -57,7 +62,10 @@ GameObject* InstantiatePrefab(World& world, std::string_view prefab, GameObject*
         SceneBuilder builder(world, assets, errors);
         object = builder.BuildPrefab(*plan, parent);
         object->SetPosition(position);
-        if (!builder.Finish()) object = nullptr;
+        if (builder.Finish())
+            PublishMaterials(assets);
+        else
+            object = nullptr;
         world.EndBatch();
     }
     for (const auto& e : errors) world.GetLog().Error(e.Format());
@@ -105,6 +113,7 @@ std::vector<SceneFile> FindScenes(Assets& assets, SceneErrors& errors) {
 }
 
 void RegisterScenes(World& world, Assets& assets, SceneErrors& errors) {
+    PublishMaterials(assets);
     for (const SceneFile& scene : FindScenes(assets, errors)) {
         const std::string path = scene.path;
         Assets* where = &assets;

@@ -36,7 +36,8 @@ struct SceneFile {
 // that cannot be read, declares none, or repeats another's index is an error and left out.
 std::vector<SceneFile> FindScenes(Assets& assets, SceneErrors& errors);
 
-// Registers every scene file of the asset folder with World::RegisterScene by its build index.
+// Registers every scene file of the asset folder with World::RegisterScene by its build index,
+// and makes the shared materials known to the renderer.
 // Errors of a scene's content are reported (to the world's log) when it loads.
 void RegisterScenes(World& world, Assets& assets, SceneErrors& errors);
 
