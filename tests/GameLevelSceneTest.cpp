@@ -56,11 +56,12 @@ TEST(Level1Scene, RunGoesToTheEndMarkerInTheLevelTime) {
 }
 
 #ifdef HATCHWAY_BINARY
-TEST(Level1Scene, DumpOfAHeadlessRunShowsTheRunEnded) {
-    // 15 s of run and one frame more.
-    const std::string command = std::string("HATCHWAY_ASSETS=") + kAssets + " " + HATCHWAY_BINARY +
-                                " --headless --store :memory: --scene 3 --frames 901 --dump"
-                                " 2>/dev/null";
+TEST(Level1Scene, DumpOfAHeadlessRunShowsTheSteeredRunEnded) {
+    // 15 s of run and one frame more, with a drag to the right early on.
+    const std::string command =
+        std::string("HATCHWAY_ASSETS=") + kAssets + " " + HATCHWAY_BINARY +
+        " --headless --store :memory: --scene 3 --frames 901 --dump --input " +
+        hw::test::FixtureDir("level1") + "/steer.txt 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
@@ -80,6 +81,7 @@ TEST(Level1Scene, DumpOfAHeadlessRunShowsTheRunEnded) {
         if (o["path"] == "/Player") {
             sawPlayer = true;
             EXPECT_EQ(o["position"][2].get<float>(), endZ);
+            EXPECT_GT(o["position"][0].get<float>(), 0.5f) << "the drag steered it right";
         }
     }
     EXPECT_TRUE(sawPlayer);
