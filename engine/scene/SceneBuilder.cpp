@@ -263,18 +263,18 @@ void SceneBuilder::Error(const Scope& scope, const GameObject* o, const std::str
 bool SceneBuilder::Finish() {
     for (const PendingField& p : pending_) {
         GameObject& self = p.component->Object();
-        const std::string field = p.component->Type().name + "." + p.field->name;
+        auto fail = [&](const std::string& message) {
+            Error(*p.scope, &self, p.component->Type().name + "." + p.field->name, message);
+        };
         std::string message;
         if (!CheckMaterials(*p.field, *p.value, message)) {
-            Error(*p.scope, &self, field, message);
+            fail(message);
             continue;
         }
         try {
             p.field->load(*p.component, *p.value, Context(*p.scope, self));
-        } catch (const FieldError& e) {
-            Error(*p.scope, &self, field, e.what());
         } catch (const std::exception& e) {
-            Error(*p.scope, &self, field, e.what());
+            fail(e.what());
         }
     }
     pending_.clear();
