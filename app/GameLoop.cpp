@@ -1,12 +1,29 @@
 #include "app/GameLoop.h"
 
+#include "engine/core/Component.h"
 #include "engine/core/World.h"
 
 namespace hw {
 
+namespace {
+// A level opens its pause panel when the player leaves: the level manager's "Pause" operation.
+void PauseLevel(World& world) {
+    GameObject* manager = world.FindWithTag("GameManager");
+    if (!manager) return;
+    for (const auto& c : manager->Components())
+        if (const MethodInfo* pause = c->Type().FindMethod("Pause"); pause && pause->call) {
+            pause->call(*c);
+            return;
+        }
+}
+}  // namespace
+
 bool GameLoop::Tick(Micros now, bool inFront) {
     if (!inFront) {
-        if (!paused_) world_.Audio().SetPaused(true);
+        if (!paused_) {
+            world_.Audio().SetPaused(true);
+            PauseLevel(world_);
+        }
         paused_ = true;
         last_ = now;
         if (Renderer* renderer = world_.GetRenderer()) renderer->Render(world_);

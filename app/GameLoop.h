@@ -1,6 +1,8 @@
 // The windowed loop's clock: steps the world from real time while the game is in front. Sent to
-// the background, it runs no frames (no game time passes, nothing moves) and pauses the audio;
-// back in front it goes on where it was, without counting the time it spent away.
+// the background, it runs no frames (no game time passes, nothing moves), pauses the audio and
+// calls the level's "Pause" (on the object tagged "GameManager", when it has one, so that its
+// pause panel shows on return); back in front it goes on where it was, without counting the
+// time it spent away.
 #pragma once
 
 #include "engine/core/GameTime.h"

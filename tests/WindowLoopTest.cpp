@@ -17,18 +17,30 @@ class Alarm : public Component {
     static void Describe(TypeBuilder<Alarm>& t) { t.Name("Alarm").Method("Ring", &Alarm::Ring); }
 };
 
+class LevelPause : public Component {
+  public:
+    int paused = 0;
+    void Pause() { ++paused; }
+    static void Describe(TypeBuilder<LevelPause>& t) {
+        t.Name("LevelPause").Method("Pause", &LevelPause::Pause);
+    }
+};
+
 class CountingRenderer : public Renderer {
   public:
     void Render(World&) override { ++draws; }
     int draws = 0;
 };
 
-TEST(WindowLoop, LosingFocusStopsGameTimeAndPausesAudio) {
+TEST(WindowLoop, LosingFocusStopsGameTimePausesAudioAndOpensThePausePanel) {
     World world;
     auto renderer = std::make_unique<CountingRenderer>();
     CountingRenderer* counting = renderer.get();
     world.SetRenderer(std::move(renderer));
     auto& alarm = world.CreateObject("Alarm").Add<Alarm>();
+    GameObject& manager = world.CreateObject("GameManager");
+    manager.SetTag("GameManager");
+    auto& level = manager.Add<LevelPause>();
     alarm.Invoke("Ring", 0.1);
     GameLoop loop(world);
     const Micros frame = 16667;
@@ -45,6 +57,7 @@ TEST(WindowLoop, LosingFocusStopsGameTimeAndPausesAudio) {
     EXPECT_EQ(alarm.rang, 0);
     EXPECT_TRUE(static_cast<RecordingAudio&>(world.Audio()).Paused());
     EXPECT_GE(counting->draws, 100 + 4);
+    EXPECT_EQ(level.paused, 1);  // once, on leaving
 
     // Back in front: the next frame counts one frame of time, not the time away.
     EXPECT_TRUE(loop.Tick(now + frame, true));

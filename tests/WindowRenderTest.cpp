@@ -12,10 +12,14 @@
 #include "engine/backends/Window.h"
 #include "engine/core/World.h"
 #include "engine/physics/Camera.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiRect.h"
 
 namespace hw {
@@ -107,6 +111,67 @@ TEST_F(WindowRender, SceneShowsEachObjectInItsColour) {
     // The sky above the horizon shows the camera's background colour.
     const Rgb sky = PixelAt(Vec2(world_.ScreenSize().x / 2, 5));
     EXPECT_TRUE(sky.b > 240 && sky.r > 110 && sky.r < 150) << sky.r << " " << sky.g << " " << sky.b;
+}
+
+// Whether a pixel shows a material: the same mix of red, green and blue (whatever the light).
+bool Shows(Rgb pixel, Vec4 material) {
+    const float sum = static_cast<float>(pixel.r + pixel.g + pixel.b);
+    const float want = material.r + material.g + material.b;
+    if (sum < 60 || want <= 0) return false;
+    const Vec3 a = Vec3(pixel.r, pixel.g, pixel.b) / sum, b = Vec3(material) / want;
+    return glm::distance(a, b) < 0.06f;
+}
+
+TEST_F(WindowRender, LevelOneShowsItsTrackAndEggsWhereTheyStand) {
+    SceneErrors errors;
+    RegisterScenes(world_, Assets::Default(), errors);
+    if (!world_.Scenes().count(3)) GTEST_SKIP() << "no level 1 scene yet";
+    InstallPhysics(world_);
+    ASSERT_TRUE(world_.LoadSceneNow(3));
+    for (int i = 0; i < 3; ++i) world_.Frame(16667);
+    Draw("render_level1.png");
+
+    // Sample the centre of every egg mesh the renderer was given, and a grid over the top of each
+    // ground piece near the camera; count how many samples show their own material.
+    DrawList list;
+    BuildDrawList(world_, list);
+    const CameraView cam = MainCameraView(world_);
+    const Vec2 size = world_.ScreenSize();
+    std::vector<UiItem> ui;
+    BuildUiDrawList(world_, ui);
+    // Where on the screen a world point shows, unless it is off screen or under the interface.
+    auto project = [&](Vec3 w, Vec2& p) {
+        const Vec4 clip = cam.projection * cam.view * Vec4(w, 1);
+        if (clip.w <= 0) return false;
+        p = Vec2((clip.x / clip.w + 1) * 0.5f * size.x, (1 - clip.y / clip.w) * 0.5f * size.y);
+        for (const UiItem& item : ui)
+            if (item.rect.Contains(p)) return false;
+        return p.x >= 0 && p.y >= 0 && p.x < size.x && p.y < size.y;
+    };
+    int eggs = 0, eggsSeen = 0, track = 0, trackSeen = 0;
+    for (int shape = 0; shape < kMeshShapeCount; ++shape)
+        for (const MeshInstance& m : list.meshes[shape]) {
+            Vec2 p;
+            if (m.object->CompareTag("Egg")) {
+                if (!project(Vec3(m.model[3]), p)) continue;
+                ++eggs;
+                eggsSeen += Shows(PixelAt(p), m.color);
+            } else if (m.object->Layer() == world_.LayerIndex("Ground")) {
+                const float top = shape == static_cast<int>(MeshShape::plane) ? 0.0f : 0.5f;
+                for (float u = -0.45f; u <= 0.45f; u += 0.1f)
+                    for (float v = -0.45f; v <= 0.45f; v += 0.1f) {
+                        const Vec3 w(m.model * Vec4(u, top, v, 1));
+                        if (glm::distance(w, cam.position) > 40 || !project(w, p)) continue;
+                        ++track;
+                        trackSeen += Shows(PixelAt(p), m.color);
+                    }
+            }
+        }
+    ASSERT_GT(eggs, 0);
+    ASSERT_GT(track, 0);
+    EXPECT_GE(eggsSeen * 10, eggs * 6) << eggsSeen << " of " << eggs << " eggs show";
+    EXPECT_GE(trackSeen * 10, track * 6)
+        << trackSeen << " of " << track << " points of the ground show";
 }
 
 TEST(WindowCamera, WithoutACameraTheDefaultViewLooksForwardWithXToTheRight) {
