@@ -1,8 +1,10 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include <cstdio>
+#include <string>
 
 #include "engine/backends/GlRenderer.h"
 #include "engine/backends/Window.h"
@@ -36,6 +38,19 @@ class WindowInput : public InputSource {
   private:
     std::shared_ptr<PointerFeed> feed_;
 };
+
+// Keeps Mesa's driver loaded until the process ends: unloaded with the context, it leaves
+// allocations that leak checkers report.
+void KeepGlDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string::npos)
+                dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 class WindowRenderer : public Renderer {
   public:
@@ -108,8 +123,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     }
     SDL_GL_MakeCurrent(impl.window, impl.context);
     SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
-    // Keep Mesa's software driver loaded until exit: unloading it early confuses leak checkers.
-    dlopen("swrast_dri.so", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    KeepGlDriverLoaded();
     const std::string font = std::string(HATCHWAY_SOURCE_DIR) + "/assets/fonts/DejaVuSans-Bold.ttf";
     if (!impl.renderer->Init(es, font, error)) return nullptr;
     return w;
