@@ -151,6 +151,21 @@ TEST(Runner, TargetEqualToXMaxIsTakenOneBeyondItIsNot) {
     }
 }
 
+TEST(Runner, PauseFreezesTheRunAndTheSideways) {
+    RunScene run(0);
+    run.Touch(0);
+    run.Drag(2.0f, 0.05);
+    run.world.Time().SetTimeScale(0);
+    const hw::Vec3 frozen = run.group->Position();
+    hw::RunHeadlessFrames(run.world, 120);
+    EXPECT_EQ(run.group->Position(), frozen);
+    EXPECT_EQ(run.manager->levelPhase, 0);
+    run.world.Time().SetTimeScale(1);
+    gametest::RunSeconds(run.world, 2 - run.world.Time().NowSeconds());
+    EXPECT_EQ(run.manager->levelPhase, 1) << "two seconds of game time, the pause not counted";
+    EXPECT_NEAR(run.group->Position().x, 2.0f, 1e-3);
+}
+
 TEST(Runner, TouchesAfterTheRunChangeNothing) {
     RunScene run(1.0f);
     gametest::RunSeconds(run.world, 2);
