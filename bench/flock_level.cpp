@@ -1,6 +1,7 @@
 // Times the flock on long generated levels: a track with E eggs, one doorway of every kind in
 // each 50 units and two obstacles, run headless by the game's own components from scene load to
-// the end of the run, steered by a scripted sideways sweep of the finger. Also times level 1.
+// the end of the run, steered by a scripted sideways sweep of the finger. Also times level 1,
+// played with the input that wins it.
 // Prints, per level, the game time covered against the wall-clock time it took (times faster
 // than real time) and the worst frame.
 #include <algorithm>
@@ -14,8 +15,10 @@
 
 #include "Scripts/GameManager.h"
 #include "Scripts/PlayerManager.h"
+#include "Scripts/SoundManagerScript.h"
 #include "app/Runner.h"
 #include "engine/core/World.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -147,10 +150,13 @@ Figures RunLevel(hw::World& world) {
     }
     f.gameSeconds = world.Time().NowSeconds() - start;
     if (hw::GameObject* group = world.FindWithTag("Player")) f.members = group->ChildCount() - 1;
+    // Sound effects by index, told apart by the clips of the sound player's sources.
+    const auto* sound = world.FindWithTag("SoundManager")->Get<SoundManagerScript>();
     if (auto* audio = dynamic_cast<hw::RecordingAudio*>(&world.Audio()))
         for (const auto& played : audio->History())
-            for (int i = 0; i < 7; ++i)
-                if (played.clip == "sfx" + std::to_string(i)) ++f.sounds[i];
+            for (size_t i = 0; i < 7 && i < sound->audioSources.size(); ++i)
+                if (sound->audioSources[i] && played.clip == sound->audioSources[i]->clip)
+                    ++f.sounds[i];
     return f;
 }
 
@@ -167,40 +173,56 @@ void Print(const char* what, const Figures& f) {
         "", f.sounds[0], f.sounds[1], f.sounds[2], f.sounds[3], f.sounds[6]);
 }
 
+// Level 1, played with the input that wins it.
+bool PlayLevel1(hw::Assets& assets, Figures& f) {
+    hw::World world;
+    hw::InstallPhysics(world);
+    hw::SceneErrors errors;
+    hw::RegisterScenes(world, assets, errors);
+    std::string error;
+    auto input = hw::ScriptedInput::Load(assets.Dir() + "/input/level1_win.txt", error);
+    if (!input || !world.LoadSceneNow(3)) {
+        std::printf("level 1 could not be played %s\n", error.c_str());
+        return false;
+    }
+    world.SetInputSource(std::move(input));
+    f = RunLevel(world);
+    return true;
+}
+
+bool PlayGenerated(hw::Assets& assets, int eggs, float length, Figures& f) {
+    hw::World world;
+    hw::InstallPhysics(world);
+    world.SetInputSource(std::make_unique<SweepInput>());
+    hw::SceneErrors errors;
+    if (!hw::LoadSceneText(world, GenerateLevel(eggs, length), "generated level", assets, errors)) {
+        for (const auto& e : errors) std::printf("%s\n", e.Format().c_str());
+        return false;
+    }
+    f = RunLevel(world);
+    return true;
+}
+
 }  // namespace
 
+// Each level is played three times; the machine may be shared, so every run is printed.
 int main() {
     hw::Assets& assets = hw::Assets::Default();
-    {
-        hw::World world;
-        hw::InstallPhysics(world);
-        hw::SceneErrors errors;
-        hw::RegisterScenes(world, assets, errors);
-        world.SetInputSource(std::make_unique<SweepInput>());
-        if (world.LoadSceneNow(3))
-            Print("level 1", RunLevel(world));
-        else
-            std::printf("level 1 could not be loaded\n");
+    constexpr int kRuns = 3;
+    for (int run = 0; run < kRuns; ++run) {
+        Figures f;
+        if (!PlayLevel1(assets, f)) return 1;
+        Print("level 1", f);
     }
     for (int eggs : {100, 1000, 10000}) {
         const float length = std::max(400.0f, static_cast<float>(eggs));
-        hw::World world;
-        hw::InstallPhysics(world);
-        world.SetInputSource(std::make_unique<SweepInput>());
-        hw::SceneErrors errors;
-        const auto t0 = std::chrono::steady_clock::now();
-        if (!hw::LoadSceneText(world, GenerateLevel(eggs, length), "generated level", assets,
-                               errors)) {
-            for (const auto& e : errors) std::printf("%s\n", e.Format().c_str());
-            return 1;
-        }
-        const double loadMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count();
         const std::string label =
             "E=" + std::to_string(eggs) + " (" + std::to_string(static_cast<int>(length)) + " u)";
-        std::printf("%-22s load %.1f ms\n", label.c_str(), loadMs);
-        Print(label.c_str(), RunLevel(world));
+        for (int run = 0; run < kRuns; ++run) {
+            Figures f;
+            if (!PlayGenerated(assets, eggs, length, f)) return 1;
+            Print(label.c_str(), f);
+        }
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/SceneBuilder.h"
 
@@ -34,6 +35,8 @@ bool LoadDocument(World& world, const nlohmann::json& doc, const std::string& fi
     const bool ok = builder.Finish();
     if (ok) PublishMaterials(assets, &plan.materials);
     world.EndBatch();
+    // The physics world takes the scene's colliders in while loading, not in its first step.
+    if (PhysicsWorld* physics = ok ? PhysicsWorld::Of(world) : nullptr) physics->Sync();
     return ok;
 }
 
