@@ -38,7 +38,6 @@ class SceneBuilder {
     // Loads the fields, then either activates what was built or destroys it. True without
     // errors.
     bool Finish();
-    const std::vector<GameObject*>& Tops() const { return tops_; }
 
   private:
     // Where names in references are looked up: a file's objects, or one prefab instance.

@@ -155,7 +155,6 @@ struct Compiler {
 
     ObjectPlan ReadObject(const json& j, const std::string& where) {
         ObjectPlan o;
-        o.where = where;
         if (!j.is_object()) {
             Error(where, "", "expected an object, got " + j.dump());
             return o;

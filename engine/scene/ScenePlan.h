@@ -50,7 +50,6 @@ struct ObjectPlan {
     std::vector<OverridePlan> overrides;
     int repeat = 1;  // copies placed `repeatStep` apart
     Vec3 repeatStep{0, 0, 0};
-    std::string where;  // the entry's path in its file, for messages
 };
 
 struct PrefabPlan {

@@ -92,14 +92,8 @@ nlohmann::json SaveObject(const World& world, const GameObject& o, const PathTab
     return j;
 }
 
-}  // namespace
-
-nlohmann::json SaveFields(const Component& component, const FieldContext& context) {
-    nlohmann::json fields = nlohmann::json::object();
-    for (const FieldInfo& f : component.Type().fields) fields[f.name] = f.save(component, context);
-    return fields;
-}
-
+// Rewrites every number read from a float with its shortest decimal form (0.1, not
+// 0.10000000149011612), so that dumps stay readable and diffable.
 void TidyNumbers(nlohmann::json& value) {
     if (value.is_number_float()) {
         const float f = static_cast<float>(value.get<double>());
@@ -111,6 +105,14 @@ void TidyNumbers(nlohmann::json& value) {
     } else if (value.is_structured()) {
         for (auto& item : value) TidyNumbers(item);
     }
+}
+
+}  // namespace
+
+nlohmann::json SaveFields(const Component& component, const FieldContext& context) {
+    nlohmann::json fields = nlohmann::json::object();
+    for (const FieldInfo& f : component.Type().fields) fields[f.name] = f.save(component, context);
+    return fields;
 }
 
 nlohmann::json DumpWorld(const World& world) {

@@ -17,8 +17,5 @@ nlohmann::json DumpWorld(const World& world);
 nlohmann::json SaveScene(const World& world, int buildIndex);
 // The designer fields of a component by name.
 nlohmann::json SaveFields(const Component& component, const FieldContext& context);
-// Rewrites every number read from a float with its shortest decimal form (0.1, not
-// 0.10000000149011612), so that dumps stay readable and diffable.
-void TidyNumbers(nlohmann::json& value);
 
 }  // namespace hw
