@@ -1,0 +1,69 @@
+// The level camera: follows the group's z during the run, stands still after it, hops to the
+// carrier when phase two begins and follows the carrier from then on.
+#include <gtest/gtest.h>
+
+#include "GameFixtures.h"
+#include "Scripts/CameraScript.h"
+#include "Scripts/GameManager.h"
+
+namespace {
+
+struct CameraScene {
+    hw::World world;
+    hw::GameObject& manager = world.CreateObject("GameManager");
+    hw::GameObject& group = world.CreateObject("Player");
+    hw::GameObject& camera = world.CreateObject("Main Camera");
+    GameManager* game = nullptr;
+    CameraScript* follow = nullptr;
+
+    explicit CameraScene(float cameraZ) {
+        manager.SetTag("GameManager");
+        game = &manager.Add<GameManager>();
+        group.SetTag("Player");
+        camera.SetPosition({1.5f, 9, cameraZ});
+        follow = &camera.Add<CameraScript>();
+    }
+};
+
+TEST(CameraScript, KeepsItsDistanceBehindTheGroupOnlyInZ) {
+    for (float cameraZ : {-10.0f, 10.0f}) {  // behind the group, and in front of it
+        CameraScene s(cameraZ);
+        for (int i = 1; i <= 30; ++i) {
+            s.group.SetPosition({0.1f * static_cast<float>(i), 0, 0.5f * static_cast<float>(i)});
+            hw::RunHeadlessFrames(s.world, 1);
+            const hw::Vec3 c = s.camera.Position();
+            EXPECT_FLOAT_EQ(c.z, s.group.Position().z - 10.0f) << "camera z " << cameraZ;
+            EXPECT_FLOAT_EQ(c.x, 1.5f);
+            EXPECT_FLOAT_EQ(c.y, 9.0f);
+        }
+    }
+}
+
+TEST(CameraScript, StandsStillAfterTheRunAndHopsToTheCarrierInPhaseTwo) {
+    CameraScene s(-10);
+    hw::GameObject& carrier = s.world.CreateObject("Carrier");
+    carrier.SetTag("PlayerChar");
+    carrier.SetPosition({4, 0, 30});
+    s.group.SetPosition({0, 0, 20});
+    hw::RunHeadlessFrames(s.world, 1);
+    s.game->levelPhase = 1;
+    s.group.SetPosition({0, 0, 25});
+    hw::RunHeadlessFrames(s.world, 5);
+    EXPECT_FLOAT_EQ(s.camera.Position().z, 10.0f) << "still between the run and phase two";
+
+    s.game->phase2 = true;
+    hw::RunHeadlessFrames(s.world, 1);
+    EXPECT_TRUE(s.follow->isTransitioning);
+    EXPECT_FALSE(s.follow->isCharacterFollow);
+    gametest::RunSeconds(s.world, 1.05);
+    EXPECT_TRUE(s.follow->isCharacterFollow);
+
+    carrier.SetPosition({6, 0, 33});
+    hw::RunHeadlessFrames(s.world, 1);
+    const hw::Vec3 c = s.camera.Position();
+    EXPECT_FLOAT_EQ(c.x, 6.0f);
+    EXPECT_FLOAT_EQ(c.y, 9.0f);
+    EXPECT_FLOAT_EQ(c.z, 23.0f);
+}
+
+}  // namespace
