@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
         BuildLevel(world, 0);
         world.Frame(16667);
         window->Present();
-        std::printf("start-up to first frame: %.1f ms\n", MillisSince(start));
+        std::printf("start-up to first frame: %.1f ms (resident memory then %.1f MB)\n",
+                    MillisSince(start), ResidentKb("VmRSS:") / 1024.0);
         const Figures small = MeasureFrames(world, *window, frames);
         std::printf("small scene (%zu objects): mean %.2f ms (%.1f fps), p95 %.2f ms\n",
                     world.ObjectCount(), small.meanMs, 1000 / small.meanMs, small.p95Ms);
@@ -144,9 +145,13 @@ int main(int argc, char** argv) {
         world.SetScreenSize(window->DrawableSize());
         world.SetRenderer(window->MakeRenderer());
         BuildLevel(world, 10000);
+        const double builtMb = ResidentKb("VmRSS:") / 1024.0;
         const Figures big = MeasureFrames(world, *window, frames);
-        std::printf("10,000 eggs (%zu objects): mean %.2f ms (%.1f fps), p95 %.2f ms\n",
-                    world.ObjectCount(), big.meanMs, 1000 / big.meanMs, big.p95Ms);
+        std::printf(
+            "10,000 eggs (%zu objects): mean %.2f ms (%.1f fps), p95 %.2f ms; resident "
+            "memory %.1f MB once built, %.1f MB drawing\n",
+            world.ObjectCount(), big.meanMs, 1000 / big.meanMs, big.p95Ms, builtMb,
+            ResidentKb("VmRSS:") / 1024.0);
         if (argc > 2) window->SaveScreenshot(argv[2]);
         world.SetRenderer(nullptr);
     }

@@ -28,7 +28,10 @@ std::vector<LevelButton> LevelSelect::Buttons() const {
         const bool nextLocked = i + 1 < entries.size() && entries[i + 1].locked;
         b.look = e.locked ? LevelLook::locked : nextLocked ? LevelLook::next : LevelLook::completed;
         const int col = static_cast<int>(i) % cols, row = static_cast<int>(i) / cols;
-        b.rect.min = origin + Vec2(col * (cell.x + gap.x), row * (cell.y + gap.y));
+        // A last row that is not full is centred.
+        const int inRow = std::min(cols, static_cast<int>(entries.size()) - row * cols);
+        const float indent = 0.5f * static_cast<float>(cols - inRow) * (cell.x + gap.x);
+        b.rect.min = origin + Vec2(indent + col * (cell.x + gap.x), row * (cell.y + gap.y));
         b.rect.max = b.rect.min + cell;
         buttons.push_back(b);
     }
