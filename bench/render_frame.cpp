@@ -1,5 +1,6 @@
-// Frame time of the window's renderer at 540x960 (under Mesa's software renderer when there is no
-// display): a small level-like scene, and the same with 10,000 eggs; start-up to the first frame;
+// Frame time of the window at 540x960 (under Mesa's software renderer when there is no display):
+// level 1 as shipped and with 10,000 more eggs (whole frames: game, physics and drawing), and a
+// synthetic scene of the same kind drawn without game logic; start-up to the first frame;
 // resident memory. Prints the figures with the machine's core count.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -15,9 +16,11 @@
 
 #include "engine/backends/Window.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace {
 
@@ -130,13 +133,45 @@ int main(int argc, char** argv) {
         hw::World world;
         world.SetScreenSize(window->DrawableSize());
         world.SetRenderer(window->MakeRenderer());
-        BuildLevel(world, 0);
+        hw::InstallPhysics(world);
+        hw::SceneErrors errors;
+        hw::RegisterScenes(world, hw::Assets::Default(), errors);
+        if (!world.LoadSceneNow(3)) {
+            std::fprintf(stderr, "render_frame: level 1 does not load\n");
+            return 1;
+        }
         world.Frame(16667);
         window->Present();
-        std::printf("start-up to first frame: %.1f ms (resident memory then %.1f MB)\n",
+        std::printf("start-up to the first frame of level 1: %.1f ms (resident memory %.1f MB)\n",
                     MillisSince(start), ResidentKb("VmRSS:") / 1024.0);
+        const Figures level = MeasureFrames(world, *window, frames);
+        std::printf(
+            "level 1 (%zu objects): mean %.2f ms (%.1f fps), p95 %.2f ms; resident memory "
+            "%.1f MB\n",
+            world.ObjectCount(), level.meanMs, 1000 / level.meanMs, level.p95Ms,
+            ResidentKb("VmRSS:") / 1024.0);
+        // 10,000 more eggs on the track: rows of 20, half a unit apart.
+        hw::GameObject* parent = world.FindByName("Eggs");
+        for (int i = 0; i < 10000; ++i)
+            hw::InstantiatePrefab(world, "Egg", parent,
+                                  hw::Vec3((i % 20 - 9.5f) * 0.42f, 0, 4.0f + 0.5f * (i / 20)));
+        world.Frame(16667);
+        const Figures eggs = MeasureFrames(world, *window, frames);
+        std::printf(
+            "level 1 with 10,000 eggs (%zu objects): mean %.2f ms (%.1f fps), p95 %.2f ms; "
+            "resident memory %.1f MB\n",
+            world.ObjectCount(), eggs.meanMs, 1000 / eggs.meanMs, eggs.p95Ms,
+            ResidentKb("VmRSS:") / 1024.0);
+        if (argc > 2) window->SaveScreenshot(argv[2]);
+        world.SetRenderer(nullptr);
+    }
+    {
+        hw::World world;
+        world.SetScreenSize(window->DrawableSize());
+        world.SetRenderer(window->MakeRenderer());
+        BuildLevel(world, 0);
         const Figures small = MeasureFrames(world, *window, frames);
-        std::printf("small scene (%zu objects): mean %.2f ms (%.1f fps), p95 %.2f ms\n",
+        std::printf("synthetic small scene (%zu objects): mean %.2f ms (%.1f fps), p95 %.2f ms\n",
                     world.ObjectCount(), small.meanMs, 1000 / small.meanMs, small.p95Ms);
         world.SetRenderer(nullptr);
     }
@@ -145,14 +180,11 @@ int main(int argc, char** argv) {
         world.SetScreenSize(window->DrawableSize());
         world.SetRenderer(window->MakeRenderer());
         BuildLevel(world, 10000);
-        const double builtMb = ResidentKb("VmRSS:") / 1024.0;
         const Figures big = MeasureFrames(world, *window, frames);
         std::printf(
-            "10,000 eggs (%zu objects): mean %.2f ms (%.1f fps), p95 %.2f ms; resident "
-            "memory %.1f MB once built, %.1f MB drawing\n",
-            world.ObjectCount(), big.meanMs, 1000 / big.meanMs, big.p95Ms, builtMb,
-            ResidentKb("VmRSS:") / 1024.0);
-        if (argc > 2) window->SaveScreenshot(argv[2]);
+            "synthetic 10,000 eggs, drawing only (%zu objects): mean %.2f ms (%.1f fps), "
+            "p95 %.2f ms\n",
+            world.ObjectCount(), big.meanMs, 1000 / big.meanMs, big.p95Ms);
         world.SetRenderer(nullptr);
     }
     std::printf("resident memory: %.1f MB now, %.1f MB peak\n", ResidentKb("VmRSS:") / 1024.0,

@@ -233,6 +233,9 @@ void Window::Draw(World& world) {
 }
 
 void Window::Present() {
+    // Wait for the frame: without a display nothing else holds the game back, and the software
+    // renderer would queue frame after frame in memory.
+    glFinish();
     SDL_GL_SwapWindow(impl_->window);
 }
 
