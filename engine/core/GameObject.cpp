@@ -67,7 +67,7 @@ void GameObject::SetLocalScale(Vec3 s) {
     MarkTransformChanged();
 }
 
-const Mat4& GameObject::WorldMatrix() const {
+const Mat4& GameObject::RefreshWorldMatrix() const {
     uint64_t parentStamp = 0;
     if (parent_) {
         parent_->WorldMatrix();
@@ -114,7 +114,8 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     const Vec3 worldScale = LossyScale();
     if (parent_) {
         auto& siblings = parent_->children_;
-        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+        // Searched from the back: detaching the last child (emptying a group) costs nothing.
+        siblings.erase(std::find(siblings.rbegin(), siblings.rend(), this).base() - 1);
         if (physicsUsers_)
             for (GameObject* a = parent_; a; a = a->parent_) a->physicsUsers_ -= physicsUsers_;
     }

@@ -57,8 +57,17 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     void SetLocalScale(Vec3 s);
 
     // World transform.
-    const Mat4& WorldMatrix() const;
-    Vec3 Position() const { return Vec3(WorldMatrix()[3]); }
+    const Mat4& WorldMatrix() const {
+        // A root whose placement has not changed since its matrix was cached: the common case
+        // when many children of one moving group are read in a frame.
+        if (!parent_ && worldStamp_ != 0 && localStamp_ == localStampSeen_) return worldMatrix_;
+        return RefreshWorldMatrix();
+    }
+    // Computed from the parent's matrix without refreshing this object's own cached matrix, so
+    // a walk over the members of a group touches little memory per member.
+    Vec3 Position() const {
+        return parent_ ? Vec3(parent_->WorldMatrix() * Vec4(localPosition_, 1)) : localPosition_;
+    }
     void SetPosition(Vec3 p);
     Quat Rotation() const;
     void SetRotation(Quat q);
@@ -113,6 +122,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   private:
     friend class World;
     void MarkTransformChanged();
+    const Mat4& RefreshWorldMatrix() const;
     void RefreshActive();
     void CollectActiveChanges(bool parentActive, std::vector<GameObject*>& changed);
     void AttachComponent(std::shared_ptr<Component> c, const TypeInfo& type);
@@ -128,6 +138,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     bool transformQueued_ = false;
     int physicsUsers_ = 0;
 
+    GameObject* parent_ = nullptr;  // next to the local position: Position() reads both
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
@@ -137,7 +148,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     mutable uint64_t worldStamp_ = 0;
     mutable Mat4 worldMatrix_{1.0f};
 
-    GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::shared_ptr<Component>> components_;
 

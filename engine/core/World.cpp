@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Component.h"
+#include "engine/core/ObjectPool.h"
 
 namespace hw {
 
@@ -27,7 +28,8 @@ World::~World() {
 // --- objects ---------------------------------------------------------------------------------
 
 GameObject& World::CreateObject(std::string name, GameObject* parent) {
-    auto object = std::make_shared<GameObject>(*this, std::move(name));
+    auto object =
+        std::allocate_shared<GameObject>(PoolAllocator<GameObject>(), *this, std::move(name));
     GameObject& o = *object;
     o.worldIndex_ = objects_.size();
     objects_.push_back(std::move(object));
@@ -312,7 +314,7 @@ void World::RemoveObjectTree(GameObject& root, std::vector<std::shared_ptr<void>
     if (!root.inWorld_) return;
     if (root.parent_) {
         auto& s = root.parent_->children_;
-        s.erase(std::find(s.begin(), s.end(), &root));
+        s.erase(std::find(s.rbegin(), s.rend(), &root).base() - 1);
         if (root.physicsUsers_)
             for (GameObject* a = root.parent_; a; a = a->parent_)
                 a->physicsUsers_ -= root.physicsUsers_;

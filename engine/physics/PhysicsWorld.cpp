@@ -156,6 +156,7 @@ struct Body {
     bool posed = false;
     bool dynamicsDirty = false;
     int solids = 0;
+    int leavesWhenBalanced = 0;  // the tree is rebuilt once it has grown by a quarter since
     Vec3 position{0, 0, 0};
     glm::mat3 rotation{1.0f};
     Vec3 scale{1, 1, 1};
@@ -440,6 +441,11 @@ void PhysicsWorld::Assign(Record& r, Body& body, bool moved) {
         r.local = s;
         r.trigger = trigger;
         r.leaf = body.tree.insert(VolumeOf(BoundsOf(s), 0), &r);
+        if (body.tree.m_leaves > body.leavesWhenBalanced + body.leavesWhenBalanced / 4 + 16) {
+            // Leaves inserted one by one in the order members join make a deep tree.
+            body.tree.optimizeTopDown(8);
+            body.leavesWhenBalanced = body.tree.m_leaves;
+        }
         if (!r.trigger) {
             ++body.solids;
             MarkDynamicsDirty(body);

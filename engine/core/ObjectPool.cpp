@@ -1,0 +1,69 @@
+#include "engine/core/ObjectPool.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace hw {
+
+namespace {
+
+constexpr size_t kSlabBytes = size_t(2) << 20;  // one huge page
+
+struct SizePool {
+    size_t block = 0;
+    void* freeList = nullptr;  // freed blocks, linked through their first word
+    char* next = nullptr;      // unused rest of the newest slab
+    char* end = nullptr;
+};
+
+struct Pools {
+    std::mutex mutex;
+    std::map<std::pair<size_t, size_t>, SizePool> bySize;
+    std::vector<void*> slabs;  // kept for the life of the program
+};
+
+Pools& ThePools() {
+    static Pools* pools = new Pools();  // never destroyed: blocks may be freed during exit
+    return *pools;
+}
+
+}  // namespace
+
+void* PoolAllocate(size_t size, size_t align) {
+    Pools& pools = ThePools();
+    std::lock_guard<std::mutex> lock(pools.mutex);
+    SizePool& pool = pools.bySize[{size, align}];
+    if (pool.block == 0) pool.block = (std::max(size, sizeof(void*)) + align - 1) / align * align;
+    if (pool.freeList) {
+        void* block = pool.freeList;
+        pool.freeList = *static_cast<void**>(block);
+        return block;
+    }
+    if (!pool.next || pool.next + pool.block > pool.end) {
+        void* slab = std::aligned_alloc(kSlabBytes, kSlabBytes);
+        if (!slab) throw std::bad_alloc();
+        madvise(slab, kSlabBytes, MADV_HUGEPAGE);
+        pools.slabs.push_back(slab);
+        pool.next = static_cast<char*>(slab);
+        pool.end = pool.next + kSlabBytes;
+    }
+    void* block = pool.next;
+    pool.next += pool.block;
+    return block;
+}
+
+void PoolFree(void* block, size_t size, size_t align) {
+    Pools& pools = ThePools();
+    std::lock_guard<std::mutex> lock(pools.mutex);
+    SizePool& pool = pools.bySize[{size, align}];
+    *static_cast<void**>(block) = pool.freeList;
+    pool.freeList = block;
+}
+
+}  // namespace hw
