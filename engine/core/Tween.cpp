@@ -61,7 +61,7 @@ TweenSystem::Tween* TweenSystem::Find(uint32_t index, uint32_t generation) {
     return (t.alive && t.generation == generation && t.target) ? &t : nullptr;
 }
 
-TweenHandle TweenSystem::Add(GameObject& target, double duration, std::function<void()> capture,
+TweenHandle TweenSystem::Add(GameObject& target, double duration,
                              std::function<void(float)> apply) {
     uint32_t index;
     if (!free_.empty()) {
@@ -80,9 +80,7 @@ TweenHandle TweenSystem::Add(GameObject& target, double duration, std::function<
     t.lastTime = now_;
     t.fresh = advancing_;
     t.target = target.Handle();
-    t.capture = std::move(capture);
     t.apply = std::move(apply);
-    t.capture();
     order_.push_back(index);
     ++active_;
     return TweenHandle(this, index, generation);
@@ -91,7 +89,6 @@ TweenHandle TweenSystem::Add(GameObject& target, double duration, std::function<
 void TweenSystem::Free(uint32_t index) {
     Tween& t = tweens_[index];
     t.alive = false;
-    t.capture = nullptr;
     t.apply = nullptr;
     t.onStart = nullptr;
     t.onComplete = nullptr;
@@ -112,73 +109,64 @@ void SetPos(GameObject& o, TweenSystem::Space s, Vec3 p) {
 }
 }  // namespace
 
+// Each tween begins from the value its target has when the tween is started.
+
 TweenHandle TweenSystem::Move(GameObject& target, Vec3 to, double duration, Space space) {
-    auto from = std::make_shared<Vec3>();
     GameObject* o = &target;
-    return Add(
-        target, duration, [=] { *from = GetPos(*o, space); },
-        [=](float k) { SetPos(*o, space, glm::mix(*from, to, k)); });
+    const Vec3 from = GetPos(target, space);
+    return Add(target, duration, [=](float k) { SetPos(*o, space, glm::mix(from, to, k)); });
 }
 
 TweenHandle TweenSystem::MoveAxis(GameObject& target, int axis, float to, double duration,
                                   Space space) {
-    auto from = std::make_shared<float>();
     GameObject* o = &target;
-    return Add(
-        target, duration, [=] { *from = GetPos(*o, space)[axis]; },
-        [=](float k) {
-            Vec3 p = GetPos(*o, space);
-            p[axis] = *from + (to - *from) * k;
-            SetPos(*o, space, p);
-        });
+    const float from = GetPos(target, space)[axis];
+    return Add(target, duration, [=](float k) {
+        Vec3 p = GetPos(*o, space);
+        p[axis] = from + (to - from) * k;
+        SetPos(*o, space, p);
+    });
 }
 
 TweenHandle TweenSystem::Jump(GameObject& target, Vec3 to, float power, int jumps, double duration,
                               Space space) {
-    auto from = std::make_shared<Vec3>();
     GameObject* o = &target;
+    const Vec3 from = GetPos(target, space);
     const int n = jumps < 1 ? 1 : jumps;
-    return Add(
-        target, duration, [=] { *from = GetPos(*o, space); },
-        [=](float k) {
-            Vec3 p = glm::mix(*from, to, k);
-            // Each arc is a parabola of height `power`; the last one lands on the target.
-            const float f = k >= 1 ? 1.0f : std::fmod(k * static_cast<float>(n), 1.0f);
-            p.y += power * 4.0f * f * (1.0f - f);
-            SetPos(*o, space, p);
-        });
+    return Add(target, duration, [=](float k) {
+        Vec3 p = glm::mix(from, to, k);
+        // Each arc is a parabola of height `power`; the last one lands on the target.
+        const float f = k >= 1 ? 1.0f : std::fmod(k * static_cast<float>(n), 1.0f);
+        p.y += power * 4.0f * f * (1.0f - f);
+        SetPos(*o, space, p);
+    });
 }
 
 TweenHandle TweenSystem::Rotate(GameObject& target, Vec3 eulerDegrees, double duration,
                                 Space space) {
-    auto from = std::make_shared<Quat>();
     GameObject* o = &target;
+    const Quat from = space == Space::World ? target.Rotation() : target.LocalRotation();
     const Quat to = QuatFromEuler(eulerDegrees);
-    return Add(
-        target, duration,
-        [=] { *from = space == Space::World ? o->Rotation() : o->LocalRotation(); },
-        [=](float k) {
-            const Quat q = glm::slerp(*from, to, k);  // slerp takes the shorter arc
-            if (space == Space::World)
-                o->SetRotation(q);
-            else
-                o->SetLocalRotation(q);
-        });
+    return Add(target, duration, [=](float k) {
+        const Quat q = glm::slerp(from, to, k);  // slerp takes the shorter arc
+        if (space == Space::World)
+            o->SetRotation(q);
+        else
+            o->SetLocalRotation(q);
+    });
 }
 
 TweenHandle TweenSystem::Scale(GameObject& target, float to, double duration) {
-    auto from = std::make_shared<Vec3>();
     GameObject* o = &target;
-    return Add(
-        target, duration, [=] { *from = o->LocalScale(); },
-        [=](float k) { o->SetLocalScale(glm::mix(*from, Vec3(to), k)); });
+    const Vec3 from = target.LocalScale();
+    return Add(target, duration, [=](float k) { o->SetLocalScale(glm::mix(from, Vec3(to), k)); });
 }
 
 TweenHandle TweenSystem::Float(GameObject& owner, std::function<float()> get,
                                std::function<void(float)> set, float to, double duration) {
-    auto from = std::make_shared<float>();
-    return Add(
-        owner, duration, [=] { *from = get(); }, [=](float k) { set(*from + (to - *from) * k); });
+    const float from = get();
+    return Add(owner, duration,
+               [from, to, set = std::move(set)](float k) { set(from + (to - from) * k); });
 }
 
 void TweenSystem::PauseAll(const GameObject& target) {
@@ -202,7 +190,11 @@ void TweenSystem::Advance(Micros now) {
     for (size_t n = 0; n < count; ++n) {
         const uint32_t i = order_[n];
         Tween* t = &tweens_[i];
-        if (!t->alive || !t->target || t->fresh) continue;
+        if (!t->alive || t->fresh) continue;
+        if (!t->target) {  // the target is gone: the tween ends without completing
+            t->alive = false;
+            continue;
+        }
         const Micros step = now - t->lastTime;
         t->lastTime = now;
         if (t->paused || step <= 0) continue;
@@ -221,6 +213,7 @@ void TweenSystem::Advance(Micros now) {
                              : static_cast<float>(static_cast<double>(t->elapsed) /
                                                   static_cast<double>(t->duration));
         t->apply(Evaluate(t->ease, k));
+        t = &tweens_[i];  // a float tween's setter may have started tweens
         if (done) {
             t->alive = false;
             if (t->onComplete) {
@@ -234,8 +227,8 @@ void TweenSystem::Advance(Micros now) {
     for (size_t n = 0; n < order_.size(); ++n) {
         const uint32_t i = order_[n];
         Tween& t = tweens_[i];
-        if (!t.alive || !t.target) {
-            if (t.capture) Free(i);
+        if (!t.alive) {
+            if (t.apply) Free(i);
             continue;
         }
         t.fresh = false;
@@ -246,7 +239,7 @@ void TweenSystem::Advance(Micros now) {
 
 void TweenSystem::Clear() {
     for (uint32_t i : order_)
-        if (tweens_[i].capture) Free(i);
+        if (tweens_[i].apply) Free(i);
     order_.clear();
 }
 

@@ -89,14 +89,12 @@ class TweenSystem {
         Micros elapsed = 0;
         Micros lastTime = 0;
         ObjectRef target;
-        // Called once at start with the values the tween begins from, then with eased progress.
-        std::function<void()> capture;
+        // Sets the value for an eased progress; it holds the value the tween began from.
         std::function<void(float)> apply;
         std::function<void()> onStart;
         std::function<void()> onComplete;
     };
-    TweenHandle Add(GameObject& target, double duration, std::function<void()> capture,
-                    std::function<void(float)> apply);
+    TweenHandle Add(GameObject& target, double duration, std::function<void(float)> apply);
     Tween* Find(uint32_t index, uint32_t generation);
     void Free(uint32_t index);
 
