@@ -404,8 +404,8 @@ void GlRenderer::Impl::DrawQuads(GLuint program, const std::vector<QuadInstanceD
     glBindBuffer(GL_ARRAY_BUFFER, quadInstances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(QuadInstanceData)),
                  data.data(), GL_STREAM_DRAW);
-    // The shadow shader reads a single float as its second attribute.
-    glVertexAttribPointer(2, oneFloat ? 1 : 4, GL_FLOAT, GL_FALSE, sizeof(QuadInstanceData),
+    // The shadow shader reads two floats as its second attribute.
+    glVertexAttribPointer(2, oneFloat ? 2 : 4, GL_FLOAT, GL_FALSE, sizeof(QuadInstanceData),
                           reinterpret_cast<void*>(sizeof(Vec4)));
     (void)program;
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(data.size()));
@@ -512,9 +512,10 @@ void GlRenderer::Draw(World& world, int width, int height) {
     const std::array<Vec4, 6> planes = FrustumPlanes(viewProj);
     for (const ShadowBlob& s : r.list.shadows) {
         const float distance = std::max(glm::distance(s.center, camera.position), 1e-3f);
-        if (s.radius / distance * focal < kShadowPixels || Outside(planes, s.center, s.radius))
+        const float radius = std::max(s.radius.x, s.radius.y);
+        if (radius / distance * focal < kShadowPixels || Outside(planes, s.center, radius))
             continue;
-        r.quads.push_back({Vec4(s.center, s.radius), Vec4(s.strength, 0, 0, 0)});
+        r.quads.push_back({Vec4(s.center, s.radius.x), Vec4(s.strength, s.radius.y, 0, 0)});
     }
     glUseProgram(r.shadowProgram);
     glUniformMatrix4fv(glGetUniformLocation(r.shadowProgram, "uViewProj"), 1, GL_FALSE,

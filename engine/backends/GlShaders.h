@@ -4,6 +4,8 @@
 
 namespace hw::shaders {
 
+// Meshes are lit per vertex (the software renderer spends most of a frame shading pixels); only
+// the fade into the background is worked out per pixel, since large planes have few vertices.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -13,64 +15,58 @@ layout(location = 4) in vec4 aM2;
 layout(location = 5) in vec4 aM3;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProj;
-out vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uCamera;
+uniform float uUnlit;
 out vec3 vWorld;
 out vec4 vColor;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
-    vec3 s2 = vec3(dot(aM0.xyz, aM0.xyz), dot(aM1.xyz, aM1.xyz), dot(aM2.xyz, aM2.xyz));
-    vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vColor = aColor;
     gl_Position = uViewProj * w;
-}
-)";
-
-inline constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColor;
-uniform vec3 uLightDir;
-uniform vec3 uCamera;
-uniform vec3 uFog;
-uniform float uUnlit;
-out vec4 fragColor;
-void main() {
-    float d = length(uCamera - vWorld);
-    float fog = smoothstep(60.0, 200.0, d);
     if (uUnlit > 0.5) {
-        fragColor = vec4(mix(vColor.rgb, uFog, fog), 1.0);
+        vColor = aColor;
         return;
     }
-    vec3 n = normalize(vNormal);
-    vec3 l = -uLightDir;
-    vec3 v = normalize(uCamera - vWorld);
-    float ndl = dot(n, l);
+    vec3 s2 = vec3(dot(aM0.xyz, aM0.xyz), dot(aM1.xyz, aM1.xyz), dot(aM2.xyz, aM2.xyz));
+    vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
+    float ndl = dot(n, -uLightDir);
     // Soft, bright light: a wrapped sun and a sky-to-ground ambient, so nothing turns murky.
     float wrap = max((ndl + 0.5) / 1.5, 0.0);
     vec3 sky = vec3(0.82, 0.9, 1.0);
     vec3 ground = vec3(0.86, 0.78, 0.7);
     vec3 ambient = mix(ground, sky, 0.5 + 0.5 * n.y) * 0.55;
-    vec3 c = vColor.rgb * (ambient + vec3(1.0, 0.97, 0.9) * 0.58 * wrap);
-    vec3 h = normalize(l + v);
-    c += vec3(0.16) * pow(max(dot(n, h), 0.0), 36.0) * step(0.0, ndl);
-    c += vec3(0.08) * pow(1.0 - max(dot(n, v), 0.0), 3.0);
-    fragColor = vec4(mix(c, uFog, fog), vColor.a);
+    vec3 c = aColor.rgb * (ambient + vec3(1.0, 0.97, 0.9) * 0.58 * wrap);
+    // A faint rim toward the camera's edges rounds the shapes off.
+    c += vec3(0.08) * pow(1.0 - max(dot(n, normalize(uCamera - w.xyz)), 0.0), 3.0);
+    vColor = vec4(c, aColor.a);
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uCamera;
+uniform vec3 uFog;
+out vec4 fragColor;
+void main() {
+    float fog = smoothstep(60.0, 200.0, length(uCamera - vWorld));
+    fragColor = vec4(mix(vColor.rgb, uFog, fog), vColor.a);
 }
 )";
 
 inline constexpr const char* kShadowVertex = R"(
 layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 aBlob;
-layout(location = 2) in float aStrength;
+layout(location = 1) in vec4 aBlob;      // centre, radius along x
+layout(location = 2) in vec2 aStrength;  // strength, radius along z
 uniform mat4 uViewProj;
 out vec2 vUv;
 out float vStrength;
 void main() {
     vUv = aCorner;
-    vStrength = aStrength;
-    vec3 p = aBlob.xyz + vec3(aCorner.x, 0.0, aCorner.y) * aBlob.w;
+    vStrength = aStrength.x;
+    vec3 p = aBlob.xyz + vec3(aCorner.x * aBlob.w, 0.0, aCorner.y * aStrength.y);
     gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";

@@ -162,8 +162,10 @@ void BuildDrawList(const World& world, DrawList& out) {
         const float height = bottom - best->top;
         const float strength = 0.55f * std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
         if (strength <= 0) continue;
+        const float spread = 1.15f * (1.0f + 0.15f * height);
+        const float least = 0.3f * std::max(half.x, half.z);  // thin objects still drop a blob
         out.shadows.push_back({Vec3(centre.x, best->top + 0.01f, centre.z),
-                               1.15f * std::max(half.x, half.z) * (1.0f + 0.15f * height),
+                               spread * Vec2(std::max(half.x, least), std::max(half.z, least)),
                                strength});
     }
 }

@@ -30,8 +30,8 @@ struct OutlineInstance {
 };
 
 struct ShadowBlob {
-    Vec3 center;  // on the receiving surface, lifted a hair above it
-    float radius = 0;
+    Vec3 center;         // on the receiving surface, lifted a hair above it
+    Vec2 radius{0, 0};   // along x and along z: a long object drops a long blob
     float strength = 0;  // 0..1 darkness at the centre
 };
 
