@@ -58,6 +58,8 @@ TEST(FlockManager, TrimsTheFarthestUnhatchedEggOncePerDelay) {
     PlayerManager& flock = AddGroup(world, 2.5f, 1.0f);
     std::vector<Egg> eggs = JoinLine(world, 6);  // z = 1..6; 3, 4, 5 and 6 lie beyond 2.5
     eggs[5].egg->isHatched = true;               // the farthest is a hatchling: never trimmed
+    hw::GameObject& marker = world.CreateObject("Marker", &flock.Object());
+    marker.SetLocalPosition({0, 0, 9});  // not an egg at all: never trimmed either
     std::vector<hw::ObjectRef> refs;
     for (const Egg& e : eggs) refs.push_back(e.object->Handle());
     const auto alive = [&] {
@@ -79,6 +81,7 @@ TEST(FlockManager, TrimsTheFarthestUnhatchedEggOncePerDelay) {
     EXPECT_EQ(alive(), V({true, true, false, false, false, true}));
     RunSeconds(world, 3.0);  // the rest lie within the range
     EXPECT_EQ(alive(), V({true, true, false, false, false, true}));
+    EXPECT_EQ(marker.Parent(), &flock.Object());
     EXPECT_FALSE(flock.doDestroy);
     EXPECT_EQ(flock.destroyTimer, 0);
 }

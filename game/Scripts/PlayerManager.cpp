@@ -10,9 +10,10 @@ float DistanceBetween(const hw::GameObject& a, const hw::GameObject& b) {
     return glm::distance(a.Position(), b.Position());
 }
 
-bool IsHatched(const hw::GameObject& child) {
+// Only eggs are trimmed: a child without an egg (a scene fault) is never taken for one.
+bool IsUnhatchedEgg(const hw::GameObject& child) {
     const auto* egg = child.Get<EggScript>();
-    return egg && egg->isHatched;
+    return egg && !egg->isHatched;
 }
 
 }  // namespace
@@ -48,14 +49,14 @@ hw::GameObject* PlayerManager::FindFarthestEgg() const {
     const hw::GameObject& group = Object();
     const int count = group.ChildCount();
     bool anyUnhatched = false;
-    for (int i = 1; i < count && !anyUnhatched; ++i) anyUnhatched = !IsHatched(*group.Child(i));
+    for (int i = 1; i < count && !anyUnhatched; ++i) anyUnhatched = IsUnhatchedEgg(*group.Child(i));
     if (!anyUnhatched) return nullptr;
     hw::GameObject* candidate = group.Child(0);
     float candidateDistance = DistanceBetween(*candidate, group);
     for (int i = 1; i < count; ++i) {
         hw::GameObject* child = group.Child(i);
         const float d = DistanceBetween(*child, group);
-        if (d > candidateDistance && !IsHatched(*child)) {
+        if (d > candidateDistance && IsUnhatchedEgg(*child)) {
             candidate = child;
             candidateDistance = d;
         }
