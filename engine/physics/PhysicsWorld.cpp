@@ -264,7 +264,7 @@ void PhysicsWorld::RemoveCamera(Camera& camera) {
 // --- bodies ----------------------------------------------------------------------------------
 
 bool PhysicsWorld::IsOwner(const GameObject& o) const {
-    return !o.Parent() || rigidBodies_.count(&o) > 0;
+    return !o.Parent() || (!rigidBodies_.empty() && rigidBodies_.count(&o) > 0);
 }
 
 GameObject& PhysicsWorld::OwnerOf(GameObject& o) const {
@@ -532,29 +532,47 @@ void PhysicsWorld::ProcessChanged(GameObject& o) {
     RefreshSubtree(o);
 }
 
+Collider* PhysicsWorld::AsCollider(Component& c) {
+    const TypeInfo* type = &c.Type();
+    for (const auto& [known, collider] : colliderTypes_)
+        if (known == type) return collider ? static_cast<Collider*>(&c) : nullptr;
+    const bool collider = dynamic_cast<Collider*>(&c) != nullptr;
+    colliderTypes_.push_back({type, collider});
+    return collider ? static_cast<Collider*>(&c) : nullptr;
+}
+
 void PhysicsWorld::RefreshSubtree(GameObject& o) {
     GameObject& owner = OwnerOf(o);
-    std::vector<GameObject*> stack{&o};
-    while (!stack.empty()) {
-        GameObject* x = stack.back();
-        stack.pop_back();
-        if (x != &owner && rigidBodies_.count(x)) {
+    Body* body = nullptr;  // the owner's, looked up when first needed
+    // walk_ is shared with nested calls (a rigid body below may refresh its own subtree): each
+    // call only pops what it pushed.
+    const size_t base = walk_.size();
+    walk_.push_back(&o);
+    while (walk_.size() > base) {
+        GameObject* x = walk_.back();
+        walk_.pop_back();
+        if (x != &owner && !rigidBodies_.empty() && rigidBodies_.count(x)) {
             // A body of its own: it keeps its colliders and only moves.
             auto b = bodies_.find(x);
             if (b != bodies_.end()) UpdatePose(*b->second);
             continue;
         }
         for (const auto& comp : x->Components()) {
-            auto* c = dynamic_cast<Collider*>(comp.get());
+            Collider* c = AsCollider(*comp);
             if (!c) continue;
             Record* r = RecordOf(*c);
-            if (r && r->joined) Assign(*r, BodyFor(owner), true);
+            if (!r || !r->joined) continue;
+            if (!body) body = &BodyFor(owner);
+            Assign(*r, *body, true);
         }
         for (GameObject* child : x->Children())
-            if (child->PhysicsUsers() > 0) stack.push_back(child);
+            if (child->PhysicsUsers() > 0) walk_.push_back(child);
     }
-    auto b = bodies_.find(&owner);
-    if (b != bodies_.end()) UpdatePose(*b->second);
+    if (!body) {
+        auto b = bodies_.find(&owner);
+        if (b != bodies_.end()) body = b->second.get();
+    }
+    if (body && !body->dead) UpdatePose(*body);
 }
 
 // --- rigid bodies ----------------------------------------------------------------------------
@@ -742,6 +760,7 @@ void PhysicsWorld::FindContacts() {
     }
     // Pairs not seen again this step end if one side changed; pairs where both stood still keep.
     events_.clear();
+    stays_.clear();
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         Pair& p = it->second;
         const bool gone = !p.a->body || !p.b->body || p.a->body == p.b->body ||
@@ -754,16 +773,15 @@ void PhysicsWorld::FindContacts() {
             const uint32_t m = p.trigger ? kMomentTriggerEnter : kMomentCollisionEnter;
             events_.push_back({p.a->collider, p.b->collider, m});
             events_.push_back({p.b->collider, p.a->collider, m});
+            p.fresh = false;
+        }
+        if (p.trigger) {
+            stays_.push_back({p.a->collider, p.b->collider, kMomentTriggerStay});
+            stays_.push_back({p.b->collider, p.a->collider, kMomentTriggerStay});
         }
         ++it;
     }
-    for (auto& [key, p] : pairs_) {
-        if (p.trigger) {
-            events_.push_back({p.a->collider, p.b->collider, kMomentTriggerStay});
-            events_.push_back({p.b->collider, p.a->collider, kMomentTriggerStay});
-        }
-        p.fresh = false;
-    }
+    events_.insert(events_.end(), stays_.begin(), stays_.end());
     for (Body* b : dirty_) b->dirty = false;
     dirty_.clear();
     graveyard_.clear();
@@ -814,9 +832,9 @@ void PhysicsWorld::TestPair(Record& ra, const Shape& wa, Record& rb, const Shape
 void PhysicsWorld::Deliver() {
     // Collected first and delivered afterwards, so that handlers may change the scene freely;
     // an event whose collider has gone is skipped.
-    const auto events = std::move(events_);
+    delivering_.swap(events_);
     events_.clear();
-    for (const Event& e : events) {
+    for (const Event& e : delivering_) {
         if (Dead(*e.self) || Dead(*e.other)) continue;
         const auto& components = e.self->Object().Components();
         for (size_t i = 0; i < components.size(); ++i) {

@@ -29,7 +29,9 @@ namespace hw {
 
 class Camera;
 class Collider;
+class Component;
 class GameObject;
+struct TypeInfo;
 class RigidBody;
 class World;
 struct Body;
@@ -86,6 +88,7 @@ class PhysicsWorld : public PhysicsSystem {
     void Leave(Record& r);
     void ProcessChanged(GameObject& o);
     void RefreshSubtree(GameObject& o);
+    Collider* AsCollider(Component& c);
     GameObject& OwnerOf(GameObject& o) const;
     bool IsOwner(const GameObject& o) const;
     Body& BodyFor(GameObject& owner);
@@ -126,9 +129,13 @@ class PhysicsWorld : public PhysicsSystem {
     std::map<uint64_t, Pair> pairs_;
     std::vector<Camera*> cameras_;
     std::vector<Event> events_;
+    std::vector<Event> stays_;
+    std::vector<Event> delivering_;
     std::vector<Body*> candidates_;
     std::vector<Record*> hits_;
     std::vector<const btDbvtNode*> stack_;
+    std::vector<GameObject*> walk_;
+    std::vector<std::pair<const TypeInfo*, bool>> colliderTypes_;  // which component types collide
 
     std::unique_ptr<Dynamics> dynamics_;
 };

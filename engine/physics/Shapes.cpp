@@ -142,7 +142,7 @@ bool RaySphere(Vec3 c, float r, Vec3 o, Vec3 dir, float& t) {
 Shape Placed(const Shape& local, const glm::mat3& r, Vec3 t) {
     Shape s = local;
     s.center = r * local.center + t;
-    s.axes = r * local.axes;
+    if (local.kind != ShapeKind::kSphere) s.axes = r * local.axes;
     return s;
 }
 
