@@ -65,7 +65,8 @@ int RunInWindow(World& world, const Options& options) {
         world.SetAudio(std::move(audio));
     else
         std::fprintf(stderr, "hatchway: %s; no sound\n", error.c_str());
-    world.SetInputSource(window->MakeInputSource());
+    // An input script given on the command line plays in the window too.
+    if (options.inputFile.empty()) world.SetInputSource(window->MakeInputSource());
     world.SetRenderer(window->MakeRenderer());
 
     GameLoop loop(world);
