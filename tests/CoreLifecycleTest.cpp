@@ -172,6 +172,20 @@ TEST_F(Lifecycle, DestroyingOneComponentKeepsItsObject) {
     EXPECT_EQ(world.FindByName("A"), &o);
 }
 
+TEST_F(Lifecycle, AnObjectDestroyedByARemovalMomentLeavesInTheSamePass) {
+    Probe& first = AddProbe("first");
+    Probe& second = AddProbe("second");
+    ObjectRef secondRef = second.Object().Handle();
+    first.onRemove = [&](Probe& p) { p.Destroy(second.Object()); };
+    world.Destroy(first.Object());
+    Journal().clear();
+    Frames(1);
+    EXPECT_EQ(JournalOf("second"),
+              (Lines{"second first", "second step", "second frame", "second remove"}));
+    EXPECT_FALSE(secondRef);
+    EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
 using Lookup = CoreTest;
 
 TEST_F(Lookup, FindByTagAndByNameSkipInactiveObjects) {

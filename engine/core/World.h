@@ -14,7 +14,8 @@
 //   8. render
 //   9. removals         destroyed objects and components leave the world; OnRemove runs
 //  10. scene load       a requested scene replaces the current one
-// Work scheduled during a phase runs no earlier than that phase's next pass.
+// Work scheduled during a phase runs no earlier than that phase's next pass; removals are the
+// exception: an object destroyed by a removal moment leaves in the same pass.
 #pragma once
 
 #include <functional>
