@@ -227,6 +227,24 @@ TEST_F(Contacts, DestroyedColliderLeavesAtOnce) {
     EXPECT_EQ(Step(), Strings{});
 }
 
+// An object moved and destroyed by a handler is forgotten with its colliders: the next steps
+// neither meet it nor read the removed object.
+TEST_F(Contacts, MovedThenDestroyedObjectIsForgotten) {
+    GameObject& zone = Sphere("zone", {0, 0, 0}, 1.0f, true);
+    zone.Get<ContactLog>()->onEnter = [this](ContactLog&, Collider& other) {
+        GameObject& group = *other.Object().Parent();
+        group.SetLocalPosition({5, 0, 0});
+        world.Destroy(group);
+    };
+    GameObject& group = world.CreateObject("group");
+    Sphere("member", {0, 0, 0}, 0.5f, false, &group);
+    EXPECT_EQ(Step(), Strings{});  // both stand still
+    group.SetLocalPosition({0.2f, 0, 0});
+    EXPECT_EQ(Count(Step(), "zone>enter>member"), 1);
+    EXPECT_EQ(Step(), Strings{});
+    EXPECT_EQ(PhysicsWorld::Of(world)->ContactCount(), 0u);
+}
+
 // A deactivated collider leaves its contacts silently; activated again it enters again.
 TEST_F(Contacts, DeactivationEndsAndActivationRestartsContacts) {
     GameObject& zone = Sphere("zone", {0, 0, 0}, 1.0f, true);
