@@ -9,8 +9,17 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HW_POOL_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HW_POOL_CHECKED 1
+#endif
+#endif
+
 namespace hw {
 
+#ifndef HW_POOL_CHECKED
 namespace {
 
 constexpr size_t kSlabBytes = size_t(2) << 20;  // one huge page
@@ -34,8 +43,14 @@ Pools& ThePools() {
 }
 
 }  // namespace
+#endif
 
 void* PoolAllocate(size_t size, size_t align) {
+#ifdef HW_POOL_CHECKED
+    // Under the address checker every object gets memory of its own, so that a use after
+    // removal is caught.
+    return ::operator new(size, std::align_val_t(align));
+#else
     Pools& pools = ThePools();
     std::lock_guard<std::mutex> lock(pools.mutex);
     SizePool& pool = pools.bySize[{size, align}];
@@ -56,14 +71,20 @@ void* PoolAllocate(size_t size, size_t align) {
     void* block = pool.next;
     pool.next += pool.block;
     return block;
+#endif
 }
 
 void PoolFree(void* block, size_t size, size_t align) {
+#ifdef HW_POOL_CHECKED
+    (void)size;
+    ::operator delete(block, std::align_val_t(align));
+#else
     Pools& pools = ThePools();
     std::lock_guard<std::mutex> lock(pools.mutex);
     SizePool& pool = pools.bySize[{size, align}];
     *static_cast<void**>(block) = pool.freeList;
     pool.freeList = block;
+#endif
 }
 
 }  // namespace hw
