@@ -39,7 +39,8 @@ void main() {
     vec3 ambient = mix(ground, sky, 0.5 + 0.5 * n.y) * 0.55;
     vec3 c = aColor.rgb * (ambient + vec3(1.0, 0.97, 0.9) * 0.58 * wrap);
     // A faint rim toward the camera's edges rounds the shapes off.
-    c += vec3(0.08) * pow(1.0 - max(dot(n, normalize(uCamera - w.xyz)), 0.0), 3.0);
+    float rim = 1.0 - max(dot(n, normalize(uCamera - w.xyz)), 0.0);
+    c += vec3(0.08) * (rim * rim * rim);
     vColor = vec4(c, aColor.a);
 }
 )";

@@ -34,7 +34,10 @@ MeshData Lathe(const std::vector<ProfilePoint>& profile, int segments) {
         if (lo.r == hi.r && lo.y == hi.y) continue;  // a crease: same place, new normal
         for (uint32_t j = 0; j < cols - 1; ++j) {
             const uint32_t a = i * cols + j, b = a + 1, c = a + cols, d = c + 1;
-            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+            // Where a ring shrinks to a point (a pole, the middle of a cap) one of the quad's two
+            // triangles has no area: leave it out.
+            if (lo.r > 0) m.indices.insert(m.indices.end(), {a, c, b});
+            if (hi.r > 0) m.indices.insert(m.indices.end(), {b, c, d});
         }
     }
     return m;
