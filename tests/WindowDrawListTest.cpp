@@ -1,6 +1,9 @@
 // What the renderer is asked to draw, gathered from a tiny scene without any graphics library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/MaterialLibrary.h"
@@ -81,6 +84,35 @@ TEST(WindowDrawList, ParticlesShowOnlyWhileTheEffectPlays) {
     for (int i = 0; i < 5; ++i) world.Frame(100000);
     BuildDrawList(world, list);
     EXPECT_TRUE(list.particles.empty());
+}
+
+// The list is gathered from the meshes alive now, and only from the world asked for: a mesh
+// removed from the middle leaves the others in place, and a second world's meshes stay out.
+TEST(WindowDrawList, GathersOnlyTheLiveMeshesOfItsOwnWorld) {
+    World world, other;
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 4; ++i) {
+        boxes.push_back(&world.CreateObject("Box"));
+        boxes.back()->SetPosition(Vec3(static_cast<float>(i), 0, 0));
+        AddMesh(*boxes.back(), MeshShape::box, "red");
+    }
+    AddMesh(other.CreateObject("Elsewhere"), MeshShape::box, "red");
+    world.Destroy(*boxes[1]);
+    world.Frame(16667);
+    {
+        World gone;  // made and dropped: its meshes leave the list with it
+        AddMesh(gone.CreateObject("Gone"), MeshShape::box, "red");
+    }
+
+    DrawList list;
+    BuildDrawList(world, list);
+    std::vector<float> xs;
+    for (const MeshInstance& m : list.meshes[static_cast<int>(MeshShape::box)])
+        xs.push_back(m.model[3].x);
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(xs, (std::vector<float>{0, 2, 3}));
+    BuildDrawList(other, list);
+    EXPECT_EQ(list.MeshCount(), 1u);
 }
 
 }  // namespace

@@ -107,49 +107,40 @@ void BuildDrawList(const World& world, DrawList& out) {
     out.lightDirection = glm::normalize(Vec3(-0.3f, -0.8f, 0.65f));
     const MaterialLibrary& materials = MaterialLibrary::Global();
     const double now = world.Time().NowSeconds();
-    // Components are recognised by their type description: much cheaper than a cast for each.
-    const TypeInfo* meshType = &TypeOf<MeshRenderer>();
-    const TypeInfo* effectType = &TypeOf<ParticleEffect>();
-
     std::vector<Receiver> receivers;
     std::vector<std::pair<Vec3, Vec3>> casters;  // centre and half extents
-    for (GameObject* o : world.Objects()) {
-        if (!o->ActiveInHierarchy()) continue;
-        for (const auto& c : o->Components()) {
-            if (!c->IsCreated()) continue;
-            if (&c->Type() == meshType) {
-                const auto* mesh = static_cast<const MeshRenderer*>(c.get());
-                if (!mesh->enabled) continue;
-                Vec3 size = mesh->size;
-                if (mesh->mesh == MeshShape::plane) size.y = 1;
-                if (mesh->mesh == MeshShape::capsule) size.y *= 0.5f;  // the mesh is two high
-                MeshInstance inst;
-                inst.model = glm::scale(glm::translate(o->WorldMatrix(), mesh->center), size);
-                inst.color = MaterialColor(materials, mesh->material.name);
-                inst.object = o;
-                const auto shape = static_cast<size_t>(mesh->mesh);
-                out.meshes[shape].push_back(inst);
-                if (const Outline* outline = OutlineOf(*o);
-                    outline && mesh->mesh != MeshShape::plane)
-                    out.outlines[shape].push_back(
-                        {Grown(inst.model, outline->width), outline->color, outline->width});
-                const Vec3 half = HalfExtents(inst.model);
-                const Vec3 centre(inst.model[3]);
-                const bool flat = mesh->mesh == MeshShape::plane ||
-                                  (mesh->mesh == MeshShape::box && half.y < half.x &&
-                                   half.y < half.z && half.x * half.z >= 1.0f);
-                if (flat)
-                    receivers.push_back(
-                        {centre.x - half.x, centre.x + half.x, centre.z - half.z, centre.z + half.z,
-                         mesh->mesh == MeshShape::plane ? centre.y : centre.y + half.y});
-                else if (mesh->shadow)
-                    casters.emplace_back(centre, half);
-            } else if (&c->Type() == effectType) {
-                const auto* effect = static_cast<const ParticleEffect*>(c.get());
-                if (effect->IsPlaying()) AddParticles(*effect, now, out.particles);
-            }
-        }
+    for (const MeshRenderer* mesh : LiveEntry<MeshRenderer>::All()) {
+        if (!mesh->enabled || !mesh->IsCreated()) continue;
+        const GameObject* o = &mesh->Object();
+        if (!o->ActiveInHierarchy() || &o->GetWorld() != &world) continue;
+        Vec3 size = mesh->size;
+        if (mesh->mesh == MeshShape::plane) size.y = 1;
+        if (mesh->mesh == MeshShape::capsule) size.y *= 0.5f;  // the mesh is two high
+        MeshInstance inst;
+        inst.model = glm::scale(glm::translate(o->WorldMatrix(), mesh->center), size);
+        inst.color = MaterialColor(materials, mesh->material.name);
+        inst.object = o;
+        const auto shape = static_cast<size_t>(mesh->mesh);
+        out.meshes[shape].push_back(inst);
+        if (const Outline* outline = OutlineOf(*o); outline && mesh->mesh != MeshShape::plane)
+            out.outlines[shape].push_back(
+                {Grown(inst.model, outline->width), outline->color, outline->width});
+        const Vec3 half = HalfExtents(inst.model);
+        const Vec3 centre(inst.model[3]);
+        const bool flat =
+            mesh->mesh == MeshShape::plane || (mesh->mesh == MeshShape::box && half.y < half.x &&
+                                               half.y < half.z && half.x * half.z >= 1.0f);
+        if (flat)
+            receivers.push_back({centre.x - half.x, centre.x + half.x, centre.z - half.z,
+                                 centre.z + half.z,
+                                 mesh->mesh == MeshShape::plane ? centre.y : centre.y + half.y});
+        else if (mesh->shadow)
+            casters.emplace_back(centre, half);
     }
+    for (const ParticleEffect* effect : LiveEntry<ParticleEffect>::All())
+        if (effect->IsCreated() && &effect->GetWorld() == &world &&
+            effect->Object().ActiveInHierarchy() && effect->IsPlaying())
+            AddParticles(*effect, now, out.particles);
     // Each caster drops its blob on the highest surface below it; it fades as it rises.
     for (const auto& [centre, half] : casters) {
         const float bottom = centre.y - half.y;

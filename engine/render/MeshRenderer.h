@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/FieldTraits.h"
+#include "engine/core/LiveList.h"
 
 namespace hw {
 
@@ -22,6 +23,10 @@ class MeshRenderer : public Component {
     bool shadow = true;
 
     static void Describe(TypeBuilder<MeshRenderer>& t);
+
+  private:
+    friend class LiveEntry<MeshRenderer>;
+    LiveEntry<MeshRenderer> live_{this};
 };
 
 }  // namespace hw

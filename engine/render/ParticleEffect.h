@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/LiveList.h"
 
 namespace hw {
 
@@ -25,6 +26,8 @@ class ParticleEffect : public Component {
   private:
     int plays_ = 0;
     double startedAt_ = -1;
+    friend class LiveEntry<ParticleEffect>;
+    LiveEntry<ParticleEffect> live_{this};
 };
 
 }  // namespace hw

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/LiveList.h"
 
 namespace hw {
 
@@ -28,6 +29,8 @@ class Canvas : public Component {
   private:
     Ref<Component> pressed_;
     int pressedLevel_ = -1;
+    friend class LiveEntry<Canvas>;
+    LiveEntry<Canvas> live_{this};
 };
 
 // The interface elements of an object's active subtree in drawing order (parents before children,

@@ -149,11 +149,10 @@ UiSprite SpriteFromName(const std::string& name) {
 void BuildUiDrawList(World& world, std::vector<UiItem>& out) {
     out.clear();
     std::vector<Canvas*> canvases;
-    const TypeInfo* canvasType = &TypeOf<Canvas>();
-    for (GameObject* o : world.Objects())
-        if (o->ActiveInHierarchy())
-            for (const auto& c : o->Components())
-                if (&c->Type() == canvasType) canvases.push_back(static_cast<Canvas*>(c.get()));
+    for (Canvas* canvas : LiveEntry<Canvas>::All())
+        if (canvas->IsCreated() && &canvas->GetWorld() == &world &&
+            canvas->Object().ActiveInHierarchy())
+            canvases.push_back(canvas);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     for (Canvas* canvas : canvases) AddCanvas(*canvas, out);
