@@ -32,6 +32,12 @@ constexpr float kDotPixels = 4;                       // smaller objects are dra
 constexpr float kOutlinePixels = 8;                   // outlines of smaller objects are not drawn
 constexpr float kSmallestPixels = 0.7f;               // smaller objects are not drawn
 constexpr float kShadowPixels = 2.5f;                 // nor are smaller shadows
+// Shapes in drawing order: boxes and planes, which make the ground and take much of the screen,
+// after the objects standing on them, so that most of their hidden pixels fail the depth test.
+constexpr int kDrawOrder[kMeshShapeCount] = {
+    static_cast<int>(MeshShape::sphere),   static_cast<int>(MeshShape::capsule),
+    static_cast<int>(MeshShape::cylinder), static_cast<int>(MeshShape::cone),
+    static_cast<int>(MeshShape::box),      static_cast<int>(MeshShape::plane)};
 constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasHeight = 512;
 constexpr float kBakeSize = 64.0f;
@@ -367,7 +373,7 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
     glUniform3fv(glGetUniformLocation(meshProgram, "uCamera"), 1, &camera.position[0]);
     glUniform3fv(glGetUniformLocation(meshProgram, "uFog"), 1, &camera.background[0]);
     glUniform1f(glGetUniformLocation(meshProgram, "uUnlit"), outlines ? 1.0f : 0.0f);
-    for (int s = 0; s < kMeshShapeCount; ++s)
+    for (int s : kDrawOrder)
         for (int lod = 0; lod < kLevels; ++lod) {
             const auto& data = batches[s][lod];
             if (data.empty()) continue;

@@ -25,8 +25,9 @@ class LiveEntry {
 
     // Every live instance of T, in all worlds.
     static std::vector<T*>& All() {
-        static std::vector<T*> all;
-        return all;
+        // Never destroyed, so that a component outliving static destruction can still leave it.
+        static auto* all = new std::vector<T*>;
+        return *all;
     }
 
   private:
