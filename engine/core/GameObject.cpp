@@ -138,6 +138,12 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     }
     MarkTransformChanged();
     RefreshActive();
+    // A destroyed object stays destroyed wherever it goes, and one moved under a destroyed parent
+    // leaves with it at the end of the frame.
+    if (destroyPending_ || (parent_ && parent_->destroyPending_)) {
+        destroyPending_ = false;
+        world_->Destroy(*this);
+    }
 }
 
 int GameObject::SiblingIndex() const {
