@@ -13,9 +13,13 @@ bool StartScenes(World& world, const Options& options) {
     SceneErrors errors;
     RegisterScenes(world, Assets::Default(), errors);
     for (const auto& e : errors) world.GetLog().Error(e.Format());
-    const int scene = options.scene >= 0 ? options.scene : 0;
-    // Without a start scene (and none asked for) the program runs an empty world.
-    if (options.scene < 0 && !world.Scenes().count(scene)) return true;
+    int scene = options.scene >= 0 ? options.scene : 0;
+    // Without a start scene (and none asked for) the game opens on the first scene it has; with
+    // no scenes at all the program runs an empty world.
+    if (options.scene < 0 && !world.Scenes().count(scene)) {
+        if (world.Scenes().empty()) return true;
+        scene = world.Scenes().begin()->first;
+    }
     return world.LoadSceneNow(scene);
 }
 
