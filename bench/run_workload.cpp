@@ -105,11 +105,14 @@ class Flock : public Component {
     }
 
     void OnFrame() override {
-        const Vec3 g = Object().Position();
-        float worst = 0;
-        for (GameObject* m : Object().Children())
-            worst = std::max(worst, glm::length(m->Position() - g));
-        maxStraggler = std::max(maxStraggler, worst);
+        const GameObject& group = Object();
+        const Vec3 g = group.Position();
+        float worst = 0;  // squared: the root is taken once, of the largest
+        for (int k = 0; k < group.ChildCount(); ++k) {
+            const Vec3 d = group.ChildPosition(k) - g;
+            worst = std::max(worst, glm::dot(d, d));
+        }
+        maxStraggler = std::max(maxStraggler, std::sqrt(worst));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "engine/core/GameObject.h"
 
+#include <stdexcept>
+
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 
@@ -44,7 +46,7 @@ void GameObject::CollectActiveChanges(bool parentActive, std::vector<GameObject*
     if (now == activeInHierarchy_) return;  // the subtree below keeps its state too
     activeInHierarchy_ = now;
     changed.push_back(this);
-    for (GameObject* c : children_) c->CollectActiveChanges(now, changed);
+    for (GameObject* c : children_.Objects()) c->CollectActiveChanges(now, changed);
 }
 
 void GameObject::MarkTransformChanged() {
@@ -54,6 +56,7 @@ void GameObject::MarkTransformChanged() {
 
 void GameObject::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
+    if (parent_) parent_->children_.SetLocalPosition(*this, p);
     MarkTransformChanged();
 }
 
@@ -113,18 +116,11 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     const Quat worldRot = Rotation();
     const Vec3 worldScale = LossyScale();
     if (parent_) {
-        auto& siblings = parent_->children_;
-        // Searched from the back: detaching the last child (emptying a group) costs nothing.
-        siblings.erase(std::find(siblings.rbegin(), siblings.rend(), this).base() - 1);
+        parent_->children_.Erase(*this);
         if (physicsUsers_)
             for (GameObject* a = parent_; a; a = a->parent_) a->physicsUsers_ -= physicsUsers_;
     }
     parent_ = parent;
-    if (parent_) {
-        parent_->children_.push_back(this);
-        if (physicsUsers_)
-            for (GameObject* a = parent_; a; a = a->parent_) a->physicsUsers_ += physicsUsers_;
-    }
     if (keepWorld) {
         if (parent_) {
             localPosition_ = Vec3(glm::inverse(parent_->WorldMatrix()) * Vec4(worldPos, 1));
@@ -135,6 +131,11 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
             localRotation_ = worldRot;
             localScale_ = worldScale;
         }
+    }
+    if (parent_) {
+        parent_->children_.PushBack(*this);
+        if (physicsUsers_)
+            for (GameObject* a = parent_; a; a = a->parent_) a->physicsUsers_ += physicsUsers_;
     }
     MarkTransformChanged();
     RefreshActive();
@@ -147,9 +148,11 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
 }
 
 int GameObject::SiblingIndex() const {
-    if (!parent_) return 0;
-    const auto& s = parent_->children_;
-    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+    return parent_ ? static_cast<int>(parent_->children_.IndexOf(*this)) : 0;
+}
+
+void GameObject::ThrowBadChildIndex(int index) const {
+    throw std::out_of_range("child index " + std::to_string(index) + " of " + name_);
 }
 
 bool GameObject::IsChildOf(const GameObject& ancestor) const {
@@ -165,7 +168,7 @@ GameObject* GameObject::Root() {
 }
 
 GameObject* GameObject::FindChild(std::string_view name) const {
-    for (GameObject* c : children_) {
+    for (GameObject* c : children_.Objects()) {
         if (c->name_ == name) return c;
         if (GameObject* found = c->FindChild(name)) return found;
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/ChildList.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
@@ -86,9 +87,14 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     // Re-parent; keepWorld keeps the world placement (local values are recomputed), otherwise
     // the local values are kept. nullptr makes the object a root.
     void SetParent(GameObject* parent, bool keepWorld = true);
-    int ChildCount() const { return static_cast<int>(children_.size()); }
-    GameObject* Child(int index) const { return children_.at(static_cast<size_t>(index)); }
-    const std::vector<GameObject*>& Children() const { return children_; }
+    int ChildCount() const { return static_cast<int>(children_.Size()); }
+    GameObject* Child(int index) const { return children_.At(CheckedChildIndex(index)); }
+    std::span<GameObject* const> Children() const { return children_.Objects(); }
+    // World position of the child at `index`, read from this object's own list without visiting
+    // the child: a walk over thousands of members of a group stays cheap.
+    Vec3 ChildPosition(int index) const {
+        return Vec3(WorldMatrix() * Vec4(children_.LocalPositionAt(CheckedChildIndex(index)), 1));
+    }
     int SiblingIndex() const;
     bool IsChildOf(const GameObject& ancestor) const;  // true for itself too
     GameObject* Root();
@@ -121,6 +127,13 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   private:
     friend class World;
+    friend class ChildList;
+    size_t CheckedChildIndex(int index) const {
+        // A negative index turns into a huge one and is caught by the same test.
+        if (static_cast<size_t>(index) >= children_.Size()) ThrowBadChildIndex(index);
+        return static_cast<size_t>(index);
+    }
+    [[noreturn]] void ThrowBadChildIndex(int index) const;
     void MarkTransformChanged();
     const Mat4& RefreshWorldMatrix() const;
     void RefreshActive();
@@ -148,7 +161,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     mutable uint64_t worldStamp_ = 0;
     mutable Mat4 worldMatrix_{1.0f};
 
-    std::vector<GameObject*> children_;
+    ChildList children_;
+    size_t childSlot_ = 0;  // where this object sits in its parent's list
     std::vector<std::shared_ptr<Component>> components_;
 
     // Book-keeping of the world's look-up tables.

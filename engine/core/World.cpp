@@ -38,7 +38,7 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
     AddToTable(byName_, o.name_, &o, o.nameIndex_);
     if (parent) {
         o.parent_ = parent;
-        parent->children_.push_back(&o);
+        parent->children_.PushBack(o);
     }
     o.activeInHierarchy_ = o.activeSelf_ && (!parent || parent->activeInHierarchy_);
     return o;
@@ -72,7 +72,7 @@ void World::Destroy(GameObject& object) {
         GameObject* o = stack.back();
         stack.pop_back();
         o->destroyPending_ = true;
-        for (GameObject* c : o->children_) stack.push_back(c);
+        for (GameObject* c : o->children_.Objects()) stack.push_back(c);
     }
     destroyQueue_.push_back(&object);
 }
@@ -158,7 +158,8 @@ void World::CreateComponentsOf(GameObject& object) {
         if (!o->activeInHierarchy_ || o->destroyPending_) continue;
         for (auto& c : o->components_)
             if (!c->created_ && !c->removePending_) pending.push_back(c.get());
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+        const auto children = o->children_.Objects();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
     }
     if (batch_ > 0) {
         batchPending_.insert(batchPending_.end(), pending.begin(), pending.end());
@@ -313,8 +314,7 @@ void World::RemoveComponent(Component& c) {
 void World::RemoveObjectTree(GameObject& root, std::vector<std::shared_ptr<void>>& keep) {
     if (!root.inWorld_) return;
     if (root.parent_) {
-        auto& s = root.parent_->children_;
-        s.erase(std::find(s.rbegin(), s.rend(), &root).base() - 1);
+        root.parent_->children_.Erase(root);
         if (root.physicsUsers_)
             for (GameObject* a = root.parent_; a; a = a->parent_)
                 a->physicsUsers_ -= root.physicsUsers_;
@@ -327,7 +327,7 @@ void World::RemoveObjectTree(GameObject& root, std::vector<std::shared_ptr<void>
         GameObject* o = stack.back();
         stack.pop_back();
         order.push_back(o);
-        for (GameObject* c : o->children_) stack.push_back(c);
+        for (GameObject* c : o->children_.Objects()) stack.push_back(c);
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* o = *it;
@@ -351,7 +351,7 @@ void World::RemoveObjectTree(GameObject& root, std::vector<std::shared_ptr<void>
         objects_.pop_back();
     }
     for (GameObject* o : order) {
-        o->children_.clear();
+        o->children_.Clear();
         o->parent_ = nullptr;
     }
     // A removed object must not stay queued as moved: the queue would outlive it.

@@ -8,7 +8,7 @@
 
 namespace hw {
 
-std::string PathSegment(const GameObject& object, const std::vector<GameObject*>& siblings) {
+std::string PathSegment(const GameObject& object, std::span<GameObject* const> siblings) {
     int index = -1, count = 0;
     for (const GameObject* s : siblings) {
         if (s->Name() != object.Name()) continue;
@@ -40,7 +40,7 @@ std::string ObjectPath(const GameObject& object, const GameObject* top,
     return path;
 }
 
-GameObject* FindSegment(const std::vector<GameObject*>& candidates, std::string_view segment,
+GameObject* FindSegment(std::span<GameObject* const> candidates, std::string_view segment,
                         const std::string& pathSoFar) {
     std::string_view name = segment;
     int index = -1;

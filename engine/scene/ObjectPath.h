@@ -3,6 +3,7 @@
 // siblings of the same name (counted from 0 in child order).
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,7 @@ namespace hw {
 class GameObject;
 
 // "Name", or "Name[k]" when other siblings bear the same name.
-std::string PathSegment(const GameObject& object, const std::vector<GameObject*>& siblings);
+std::string PathSegment(const GameObject& object, std::span<GameObject* const> siblings);
 
 // Path from the top: the world's roots (or `roots` when given), or from `top` when given, whose
 // own path is "/".
@@ -21,7 +22,7 @@ std::string ObjectPath(const GameObject& object, const GameObject* top = nullptr
 
 // The object among `candidates` that a segment names; throws FieldError naming `pathSoFar`
 // when none or several do.
-GameObject* FindSegment(const std::vector<GameObject*>& candidates, std::string_view segment,
+GameObject* FindSegment(std::span<GameObject* const> candidates, std::string_view segment,
                         const std::string& pathSoFar);
 
 }  // namespace hw

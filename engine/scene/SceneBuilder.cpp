@@ -60,7 +60,8 @@ class SceneBuilder::Context : public FieldContext {
                 sofar += "/..";
                 continue;
             }
-            at = FindSegment(at ? at->Children() : scope_.roots, segment, sofar);
+            at = FindSegment(at ? at->Children() : std::span<GameObject* const>(scope_.roots),
+                             segment, sofar);
             sofar += "/" + std::string(segment);
         }
         if (!at) throw FieldError("\"/\" names no object in a scene");

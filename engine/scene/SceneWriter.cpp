@@ -33,7 +33,7 @@ class PathTable : public FieldContext {
     const std::vector<const GameObject*>& Order() const { return order_; }
 
   private:
-    void Walk(const std::vector<GameObject*>& siblings, const std::string& prefix) {
+    void Walk(std::span<GameObject* const> siblings, const std::string& prefix) {
         std::unordered_map<std::string, int> total, seen;
         for (const GameObject* s : siblings)
             if (!s->IsDestroyPending()) ++total[s->Name()];

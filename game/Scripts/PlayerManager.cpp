@@ -51,32 +51,34 @@ hw::GameObject* PlayerManager::FindFarthestEgg() const {
     bool anyUnhatched = false;
     for (int i = 1; i < count && !anyUnhatched; ++i) anyUnhatched = IsUnhatchedEgg(*group.Child(i));
     if (!anyUnhatched) return nullptr;
-    hw::GameObject* candidate = group.Child(0);
-    float candidateDistance = DistanceBetween(*candidate, group);
+    // Positions come from the group's own list, so only a member farther than the best so far
+    // is visited.
+    const hw::Vec3 centre = group.Position();
+    int candidate = 0;
+    float candidateDistance = glm::distance(group.ChildPosition(0), centre);
     for (int i = 1; i < count; ++i) {
-        hw::GameObject* child = group.Child(i);
-        const float d = DistanceBetween(*child, group);
-        if (d > candidateDistance && IsUnhatchedEgg(*child)) {
-            candidate = child;
+        const float d = glm::distance(group.ChildPosition(i), centre);
+        if (d > candidateDistance && IsUnhatchedEgg(*group.Child(i))) {
+            candidate = i;
             candidateDistance = d;
         }
     }
-    return candidate;
+    return group.Child(candidate);
 }
 
 hw::GameObject* PlayerManager::FindFarthestChild() const {
     const hw::GameObject& group = Object();
-    hw::GameObject* candidate = group.Child(0);
-    float candidateDistance = DistanceBetween(*candidate, group);
+    const hw::Vec3 centre = group.Position();
+    int candidate = 0;
+    float candidateDistance = glm::distance(group.ChildPosition(0), centre);
     for (int i = 1; i < group.ChildCount(); ++i) {
-        hw::GameObject* child = group.Child(i);
-        const float d = DistanceBetween(*child, group);
+        const float d = glm::distance(group.ChildPosition(i), centre);
         if (d > candidateDistance) {
-            candidate = child;
+            candidate = i;
             candidateDistance = d;
         }
     }
-    return candidate;
+    return group.Child(candidate);
 }
 
 void PlayerManager::CheckThreshold() {
