@@ -80,6 +80,22 @@ TEST_F(Scenes, AnUnknownOrBrokenSceneIsLogged) {
     EXPECT_TRUE(world.GetLog().Contains("scene 5 could not be loaded"));
 }
 
+TEST_F(Scenes, ALoadAtOnceFromInsideAFrameWaitsForTheEndOfTheFrame) {
+    ASSERT_TRUE(world.LoadSceneNow(0));
+    Probe& loader = AddProbe("Loader");
+    bool answered = false;
+    loader.onFrame = [&](Probe& p) { answered = p.GetWorld().LoadSceneNow(3); };
+    int laterFrames = 0;
+    AddProbe("Later").onFrame = [&](Probe&) { ++laterFrames; };  // still runs this frame
+    Frames(1);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(laterFrames, 1);
+    EXPECT_EQ(world.ActiveSceneIndex(), 3);
+    EXPECT_EQ(world.FindByName("Level0"), nullptr);
+    EXPECT_TRUE(world.GetLog().Contains(
+        "scene 3 requested at once during a frame: it loads at the end of the frame"));
+}
+
 TEST_F(Scenes, QuitEndsTheHeadlessRun) {
     Probe& p = AddProbe("A");
     p.onFrame = [](Probe& self) {

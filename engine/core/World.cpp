@@ -278,6 +278,7 @@ void World::RunFrameMoments() {
 }
 
 void World::Frame(Micros realElapsed) {
+    inFrame_ = true;
     time_.BeginFrame(realElapsed);
     realTime_ += time_.UnscaledFrameMicros();
     input_.pointer.pressed = false;
@@ -295,6 +296,7 @@ void World::Frame(Micros realElapsed) {
     tweens_.Advance(time_.Now());
     if (renderer_) renderer_->Render(*this);
     RunRemovals();
+    inFrame_ = false;
     if (requestedScene_ >= 0) {
         const int index = requestedScene_;
         requestedScene_ = -1;
@@ -416,7 +418,11 @@ bool World::ReplaceScene(int buildIndex) {
 }
 
 bool World::LoadSceneNow(int buildIndex) {
-    return ReplaceScene(buildIndex);
+    if (!inFrame_) return ReplaceScene(buildIndex);
+    log_.Warning("scene " + std::to_string(buildIndex) +
+                 " requested at once during a frame: it loads at the end of the frame");
+    LoadScene(buildIndex);
+    return scenes_.contains(buildIndex);
 }
 
 // --- headless audio --------------------------------------------------------------------------

@@ -111,6 +111,8 @@ class World {
     // Requests a scene; it replaces the current one at the end of the frame.
     void LoadScene(int buildIndex) { requestedScene_ = buildIndex; }
     // Replaces the current scene at once (start-up and tests); false if it could not be built.
+    // Called from inside a frame (by a moment) it cannot pull the scene from under the running
+    // phase: the load is deferred to the end of the frame, as LoadScene does, with a warning.
     bool LoadSceneNow(int buildIndex);
     int ActiveSceneIndex() const { return activeScene_; }
     void Quit() { quitRequested_ = true; }
@@ -179,6 +181,7 @@ class World {
     int activeScene_ = -1;
     int requestedScene_ = -1;
     bool quitRequested_ = false;
+    bool inFrame_ = false;  // between the start of a frame and its scene load
 };
 
 }  // namespace hw
