@@ -19,6 +19,7 @@ void ExpectMatches(const GameObject& group, const std::vector<GameObject*>& expe
         ASSERT_EQ(&child, expected[static_cast<size_t>(i)]) << "child " << i;
         EXPECT_EQ(child.SiblingIndex(), i);
         EXPECT_EQ(group.ChildPosition(i), child.Position()) << "child " << i;
+        EXPECT_EQ(group.ChildLocalPositions()[static_cast<size_t>(i)], child.LocalPosition());
     }
 }
 

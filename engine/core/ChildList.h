@@ -27,6 +27,9 @@ class ChildList {
     GameObject* At(size_t index) const { return objects_[front_ + index]; }
     // Local position of the child at `index` as last set on it.
     Vec3 LocalPositionAt(size_t index) const { return positions_[front_ + index]; }
+    std::span<const Vec3> LocalPositions() const {
+        return {positions_.data() + front_, positions_.size() - front_};
+    }
 
     // Appends `child`, which must not be in a list.
     void PushBack(GameObject& child);

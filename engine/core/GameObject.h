@@ -95,6 +95,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     Vec3 ChildPosition(int index) const {
         return Vec3(WorldMatrix() * Vec4(children_.LocalPositionAt(CheckedChildIndex(index)), 1));
     }
+    // The children's local positions, in child order: with WorldMatrix() they give the
+    // children's world positions in one pass over contiguous memory.
+    std::span<const Vec3> ChildLocalPositions() const { return children_.LocalPositions(); }
     int SiblingIndex() const;
     bool IsChildOf(const GameObject& ancestor) const;  // true for itself too
     GameObject* Root();
