@@ -149,6 +149,28 @@ TEST_F(Tweens, TheNewestTweenOnAValueDeterminesIt) {
     EXPECT_EQ(o.Position(), Vec3(1, 1, 1));
 }
 
+// A float tween of a component's value ends with the component, though its object lives on.
+TEST_F(Tweens, AFloatOfARemovedComponentDiesQuietly) {
+    struct Gauge : Component {
+        float fill = 0;
+    };
+    GameObject& o = world.CreateObject("o");
+    Gauge& gauge = o.Add<Gauge>();
+    int completions = 0;
+    TweenHandle grow = world.Tweens()
+                           .Float(
+                               gauge, [&gauge] { return gauge.fill; },
+                               [&gauge](float v) { gauge.fill = v; }, 1, 0.1)
+                           .OnComplete([&] { ++completions; });
+    Frames(1);
+    EXPECT_GT(gauge.fill, 0);
+    world.Destroy(gauge);
+    Frames(10);  // the setter would write into a freed component
+    EXPECT_EQ(completions, 0);
+    EXPECT_FALSE(grow.IsActive());
+    EXPECT_EQ(world.Tweens().ActiveCount(), 0u);
+}
+
 TEST_F(Tweens, ATweenWhoseTargetIsDestroyedDiesQuietly) {
     GameObject& o = world.CreateObject("o");
     float fill = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
 namespace hw {
@@ -58,7 +59,7 @@ bool TweenHandle::IsPlaying() const {
 TweenSystem::Tween* TweenSystem::Find(uint32_t index, uint32_t generation) {
     if (index >= tweens_.size()) return nullptr;
     Tween& t = tweens_[index];
-    return (t.alive && t.generation == generation && t.target) ? &t : nullptr;
+    return (t.alive && t.generation == generation && !TargetGone(t)) ? &t : nullptr;
 }
 
 TweenHandle TweenSystem::Add(GameObject& target, double duration,
@@ -93,6 +94,7 @@ void TweenSystem::Free(uint32_t index) {
     t.onStart = nullptr;
     t.onComplete = nullptr;
     t.target.Reset();
+    t.component.Reset();
     free_.push_back(index);
     --active_;
 }
@@ -169,6 +171,20 @@ TweenHandle TweenSystem::Float(GameObject& owner, std::function<float()> get,
                [from, to, set = std::move(set)](float k) { set(from + (to - from) * k); });
 }
 
+TweenHandle TweenSystem::Float(Component& owner, std::function<float()> get,
+                               std::function<void(float)> set, float to, double duration) {
+    TweenHandle handle = Float(owner.Object(), std::move(get), std::move(set), to, duration);
+    Tween& t = tweens_[handle.index_];
+    t.component = owner.Handle<Component>();
+    t.ofComponent = true;
+    return handle;
+}
+
+bool TweenSystem::TargetGone(const Tween& t) {
+    if (!t.target) return true;
+    return t.ofComponent && (!t.component || t.component->IsRemovePending());
+}
+
 void TweenSystem::PauseAll(const GameObject& target) {
     for (uint32_t i : order_) {
         Tween& t = tweens_[i];
@@ -191,7 +207,7 @@ void TweenSystem::Advance(Micros now) {
         const uint32_t i = order_[n];
         Tween* t = &tweens_[i];
         if (!t->alive || t->fresh) continue;
-        if (!t->target) {  // the target is gone: the tween ends without completing
+        if (TargetGone(*t)) {  // the target is gone: the tween ends without completing
             t->alive = false;
             continue;
         }
@@ -204,7 +220,7 @@ void TweenSystem::Advance(Micros now) {
                 auto action = t->onStart;  // the action may start tweens and move the storage
                 action();
                 t = &tweens_[i];
-                if (!t->alive || !t->target) continue;
+                if (!t->alive || TargetGone(*t)) continue;
             }
         }
         t->elapsed += step;

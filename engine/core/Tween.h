@@ -14,6 +14,7 @@
 
 namespace hw {
 
+class Component;
 class GameObject;
 
 enum class Ease { OutQuad, Linear, InOutQuad };
@@ -65,6 +66,10 @@ class TweenSystem {
     // A plain float read and written through the given functions, owned by `owner`.
     TweenHandle Float(GameObject& owner, std::function<float()> get, std::function<void(float)> set,
                       float to, double duration);
+    // A float of a component: the tween also dies, quietly, once that component is removed (its
+    // object may live on), so the setter never reaches a component that is gone.
+    TweenHandle Float(Component& owner, std::function<float()> get, std::function<void(float)> set,
+                      float to, double duration);
 
     // Pauses every running tween whose target is `target`.
     void PauseAll(const GameObject& target);
@@ -89,6 +94,8 @@ class TweenSystem {
         Micros elapsed = 0;
         Micros lastTime = 0;
         ObjectRef target;
+        Ref<Component> component;  // the component whose value it drives, if ofComponent
+        bool ofComponent = false;
         // Sets the value for an eased progress; it holds the value the tween began from.
         std::function<void(float)> apply;
         std::function<void()> onStart;
@@ -96,6 +103,7 @@ class TweenSystem {
     };
     TweenHandle Add(GameObject& target, double duration, std::function<void(float)> apply);
     Tween* Find(uint32_t index, uint32_t generation);
+    static bool TargetGone(const Tween& t);
     void Free(uint32_t index);
 
     std::vector<Tween> tweens_;
