@@ -1,7 +1,10 @@
 // Frame time of the window at 540x960 (under Mesa's software renderer when there is no display):
 // level 1 as shipped and with 10,000 more eggs (whole frames: game, physics and drawing), and a
 // synthetic scene of the same kind drawn without game logic; start-up to the first frame;
-// resident memory. Prints the figures with the machine's core count.
+// resident memory. Prints the figures with the machine's core count; besides the wall time of a
+// frame, the processor time of the main thread, which stays put when other programs load the
+// machine (the software renderer's vertex work and triangle binning run on that thread too).
+// Arguments: [frames per measurement (120)] [PNG of the last frame with 10,000 eggs].
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,6 +12,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -83,24 +88,53 @@ void BuildLevel(hw::World& world, int eggs) {
         AddEgg(world, hw::Vec3((i % 20 - 9.5f) * 0.45f, 0.2f, 2.0f + static_cast<float>(i / 20)));
 }
 
+double CpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 struct Figures {
-    double meanMs, p95Ms;
+    double meanMs, p95Ms, mainMs, allMs;  // all: every thread's processor time
 };
 
 Figures MeasureFrames(hw::World& world, hw::Window& window, int frames) {
     std::vector<double> times;
+    double main = 0, all = 0;
     for (int i = 0; i < frames + 5; ++i) {
         const auto t = Clock::now();
+        const double c = CpuMs(CLOCK_THREAD_CPUTIME_ID), p = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
         window.PumpEvents();
         world.Frame(16667);
         window.Present();
-        if (i >= 5) times.push_back(MillisSince(t));  // the first frames warm caches up
+        if (i < 5) continue;  // the first frames warm caches up
+        times.push_back(MillisSince(t));
+        main += CpuMs(CLOCK_THREAD_CPUTIME_ID) - c;
+        all += CpuMs(CLOCK_PROCESS_CPUTIME_ID) - p;
     }
     std::sort(times.begin(), times.end());
     double sum = 0;
     for (double t : times) sum += t;
-    return {sum / static_cast<double>(times.size()),
-            times[static_cast<size_t>(0.95 * static_cast<double>(times.size() - 1))]};
+    const auto n = static_cast<double>(times.size());
+    return {sum / n, times[static_cast<size_t>(0.95 * (n - 1))], main / n, all / n};
+}
+
+void Print(const char* what, const hw::World& world, const Figures& f) {
+    std::printf(
+        "%s (%zu objects): mean %.2f ms (%.1f fps), p95 %.2f ms; processor time: main thread "
+        "%.2f ms, all threads %.2f ms; resident memory %.1f MB\n",
+        what, world.ObjectCount(), f.meanMs, 1000 / f.meanMs, f.p95Ms, f.mainMs, f.allMs,
+        ResidentKb("VmRSS:") / 1024.0);
+}
+
+// The synthetic level with `eggs` more eggs, drawn without game logic.
+void MeasureSynthetic(hw::Window& window, int eggs, int frames, const char* what) {
+    hw::World world;
+    world.SetScreenSize(window.DrawableSize());
+    world.SetRenderer(window.MakeRenderer());
+    BuildLevel(world, eggs);
+    Print(what, world, MeasureFrames(world, window, frames));
+    world.SetRenderer(nullptr);
 }
 
 void SetMaterials() {
@@ -144,49 +178,19 @@ int main(int argc, char** argv) {
         window->Present();
         std::printf("start-up to the first frame of level 1: %.1f ms (resident memory %.1f MB)\n",
                     MillisSince(start), ResidentKb("VmRSS:") / 1024.0);
-        const Figures level = MeasureFrames(world, *window, frames);
-        std::printf(
-            "level 1 (%zu objects): mean %.2f ms (%.1f fps), p95 %.2f ms; resident memory "
-            "%.1f MB\n",
-            world.ObjectCount(), level.meanMs, 1000 / level.meanMs, level.p95Ms,
-            ResidentKb("VmRSS:") / 1024.0);
+        Print("level 1", world, MeasureFrames(world, *window, frames));
         // 10,000 more eggs on the track: rows of 20, half a unit apart.
         hw::GameObject* parent = world.FindByName("Eggs");
         for (int i = 0; i < 10000; ++i)
             hw::InstantiatePrefab(world, "Egg", parent,
                                   hw::Vec3((i % 20 - 9.5f) * 0.42f, 0, 4.0f + 0.5f * (i / 20)));
         world.Frame(16667);
-        const Figures eggs = MeasureFrames(world, *window, frames);
-        std::printf(
-            "level 1 with 10,000 eggs (%zu objects): mean %.2f ms (%.1f fps), p95 %.2f ms; "
-            "resident memory %.1f MB\n",
-            world.ObjectCount(), eggs.meanMs, 1000 / eggs.meanMs, eggs.p95Ms,
-            ResidentKb("VmRSS:") / 1024.0);
+        Print("level 1 with 10,000 eggs", world, MeasureFrames(world, *window, frames));
         if (argc > 2) window->SaveScreenshot(argv[2]);
         world.SetRenderer(nullptr);
     }
-    {
-        hw::World world;
-        world.SetScreenSize(window->DrawableSize());
-        world.SetRenderer(window->MakeRenderer());
-        BuildLevel(world, 0);
-        const Figures small = MeasureFrames(world, *window, frames);
-        std::printf("synthetic small scene (%zu objects): mean %.2f ms (%.1f fps), p95 %.2f ms\n",
-                    world.ObjectCount(), small.meanMs, 1000 / small.meanMs, small.p95Ms);
-        world.SetRenderer(nullptr);
-    }
-    {
-        hw::World world;
-        world.SetScreenSize(window->DrawableSize());
-        world.SetRenderer(window->MakeRenderer());
-        BuildLevel(world, 10000);
-        const Figures big = MeasureFrames(world, *window, frames);
-        std::printf(
-            "synthetic 10,000 eggs, drawing only (%zu objects): mean %.2f ms (%.1f fps), "
-            "p95 %.2f ms\n",
-            world.ObjectCount(), big.meanMs, 1000 / big.meanMs, big.p95Ms);
-        world.SetRenderer(nullptr);
-    }
+    MeasureSynthetic(*window, 0, frames, "synthetic small scene");
+    MeasureSynthetic(*window, 10000, frames, "synthetic 10,000 eggs, drawing only");
     std::printf("resident memory: %.1f MB now, %.1f MB peak\n", ResidentKb("VmRSS:") / 1024.0,
                 ResidentKb("VmHWM:") / 1024.0);
     return 0;

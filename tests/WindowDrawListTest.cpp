@@ -67,6 +67,56 @@ TEST(WindowDrawList, GathersVisibleMeshesWithColoursTransformsOutlinesAndShadows
     EXPECT_TRUE(list.shadows.empty());
 }
 
+// The list keeps no stale state: models switched on and off under a parent come and go, a
+// renamed or redefined material shows its new colour, and a child's own outline, even switched
+// off, keeps its parent's outline from covering it.
+TEST(WindowDrawList, FollowsActivationMaterialChangesAndTheNearestOutline) {
+    auto& materials = MaterialLibrary::Global();
+    materials.Set("red", {Vec4(1, 0, 0, 1)});
+    materials.Set("blue", {Vec4(0, 0, 1, 1)});
+    World world;
+    GameObject& egg = world.CreateObject("Egg");
+    MeshRenderer& shell = AddMesh(egg, MeshShape::sphere, "red");
+    GameObject& model = world.CreateObject("Chick", &egg);
+    model.SetActive(false);  // inactive before its renderer exists: never created
+    AddMesh(model, MeshShape::capsule, "red");
+    GameObject& holder = world.CreateObject("Holder", &egg);
+    GameObject& nest = world.CreateObject("Nest", &holder);
+    AddMesh(nest, MeshShape::cylinder, "red");
+    nest.Add<Outline>().enabled = false;
+    egg.Add<Outline>();
+    auto count = [](const DrawList& l, MeshShape s) {
+        return l.meshes[static_cast<int>(s)].size();
+    };
+    auto outlines = [](const DrawList& l, MeshShape s) {
+        return l.outlines[static_cast<int>(s)].size();
+    };
+
+    DrawList list;
+    BuildDrawList(world, list);
+    EXPECT_EQ(count(list, MeshShape::capsule), 0u);
+    EXPECT_EQ(count(list, MeshShape::cylinder), 1u);
+    EXPECT_EQ(outlines(list, MeshShape::sphere), 1u);
+    EXPECT_EQ(outlines(list, MeshShape::cylinder), 0u);  // the nest's own outline is off
+
+    model.SetActive(true);
+    holder.SetActive(false);
+    shell.material = Material{"blue"};
+    BuildDrawList(world, list);
+    EXPECT_EQ(count(list, MeshShape::capsule), 1u);
+    EXPECT_EQ(outlines(list, MeshShape::capsule), 1u);  // covered by the egg's outline
+    EXPECT_EQ(count(list, MeshShape::cylinder), 0u);
+    EXPECT_EQ(list.meshes[static_cast<int>(MeshShape::sphere)][0].color, Vec4(0, 0, 1, 1));
+
+    materials.Set("blue", {Vec4(0, 0.5f, 1, 1)});
+    model.SetActive(false);
+    holder.SetActive(true);
+    BuildDrawList(world, list);
+    EXPECT_EQ(list.meshes[static_cast<int>(MeshShape::sphere)][0].color, Vec4(0, 0.5f, 1, 1));
+    EXPECT_EQ(count(list, MeshShape::capsule), 0u);
+    EXPECT_EQ(count(list, MeshShape::cylinder), 1u);
+}
+
 TEST(WindowDrawList, ParticlesShowOnlyWhileTheEffectPlays) {
     World world;
     GameObject& o = world.CreateObject("Burst");

@@ -35,22 +35,39 @@ Mat4 Grown(Mat4 m, float width) {
     return m;
 }
 
-// A material's colour; unknown names take the "Default" material's, or a light grey.
-Vec4 MaterialColor(const MaterialLibrary& library, std::string_view name) {
-    if (const MaterialDef* m = library.Find(name)) return m->color;
-    if (const MaterialDef* m = library.Find("Default")) return m->color;
-    return Vec4(0.8f, 0.8f, 0.8f, 1);
+// The model of a mesh renderer: its object's transform, moved to the centre and scaled to the size.
+Mat4 MeshModel(const MeshRenderer& mesh) {
+    Vec3 size = mesh.size;
+    if (mesh.mesh == MeshShape::plane) size.y = 1;
+    if (mesh.mesh == MeshShape::capsule) size.y *= 0.5f;  // the mesh is two high
+    return glm::scale(glm::translate(mesh.Object().WorldMatrix(), mesh.center), size);
 }
 
-const Outline* OutlineOf(const GameObject& object) {
+bool HasOutline(const GameObject& o) {
     const TypeInfo* outlineType = &TypeOf<Outline>();
-    for (const GameObject* o = &object; o; o = o->Parent())
-        for (const auto& c : o->Components())
-            if (&c->Type() == outlineType) {
-                const auto* outline = static_cast<const Outline*>(c.get());
-                return outline->enabled ? outline : nullptr;
-            }
-    return nullptr;
+    for (const auto& c : o.Components())
+        if (&c->Type() == outlineType) return true;
+    return false;
+}
+
+// The outline shells of the meshes an enabled outline covers: those of its object and of the
+// object's active children, down to a child with an outline of its own.
+void AddOutlines(const Outline& outline, DrawList& out) {
+    const TypeInfo* meshType = &TypeOf<MeshRenderer>();
+    std::vector<const GameObject*> stack{&outline.Object()};
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        for (const auto& c : o->Components()) {
+            if (&c->Type() != meshType || !c->IsCreated()) continue;
+            const auto& mesh = static_cast<const MeshRenderer&>(*c);
+            if (!mesh.enabled || mesh.mesh == MeshShape::plane) continue;
+            out.outlines[static_cast<size_t>(mesh.mesh)].push_back(
+                {Grown(MeshModel(mesh), outline.width), outline.color, outline.width});
+        }
+        for (const GameObject* child : o->Children())
+            if (child->ActiveInHierarchy() && !HasOutline(*child)) stack.push_back(child);
+    }
 }
 
 // A small integer hash, so that a burst looks the same every time it plays.
@@ -109,22 +126,15 @@ void BuildDrawList(const World& world, DrawList& out) {
     const double now = world.Time().NowSeconds();
     std::vector<Receiver> receivers;
     std::vector<std::pair<Vec3, Vec3>> casters;  // centre and half extents
-    for (const MeshRenderer* mesh : LiveEntry<MeshRenderer>::All()) {
-        if (!mesh->enabled || !mesh->IsCreated()) continue;
+    for (const MeshRenderer* mesh : MeshRenderer::Shown()) {
+        if (!mesh->enabled) continue;
         const GameObject* o = &mesh->Object();
-        if (!o->ActiveInHierarchy() || &o->GetWorld() != &world) continue;
-        Vec3 size = mesh->size;
-        if (mesh->mesh == MeshShape::plane) size.y = 1;
-        if (mesh->mesh == MeshShape::capsule) size.y *= 0.5f;  // the mesh is two high
+        if (&o->GetWorld() != &world || !o->ActiveInHierarchy()) continue;
         MeshInstance inst;
-        inst.model = glm::scale(glm::translate(o->WorldMatrix(), mesh->center), size);
-        inst.color = MaterialColor(materials, mesh->material.name);
+        inst.model = MeshModel(*mesh);
+        inst.color = mesh->Color(materials);
         inst.object = o;
-        const auto shape = static_cast<size_t>(mesh->mesh);
-        out.meshes[shape].push_back(inst);
-        if (const Outline* outline = OutlineOf(*o); outline && mesh->mesh != MeshShape::plane)
-            out.outlines[shape].push_back(
-                {Grown(inst.model, outline->width), outline->color, outline->width});
+        out.meshes[static_cast<size_t>(mesh->mesh)].push_back(inst);
         const Vec3 half = HalfExtents(inst.model);
         const Vec3 centre(inst.model[3]);
         const bool flat =
@@ -137,6 +147,10 @@ void BuildDrawList(const World& world, DrawList& out) {
         else if (mesh->shadow)
             casters.emplace_back(centre, half);
     }
+    for (const Outline* outline : LiveEntry<Outline>::All())
+        if (outline->enabled && outline->IsCreated() && &outline->GetWorld() == &world &&
+            outline->Object().ActiveInHierarchy())
+            AddOutlines(*outline, out);
     for (const ParticleEffect* effect : LiveEntry<ParticleEffect>::All())
         if (effect->IsCreated() && &effect->GetWorld() == &world &&
             effect->Object().ActiveInHierarchy() && effect->IsPlaying())

@@ -1,8 +1,9 @@
 // The named materials that mesh renderers use ("green", "red", ...): a colour per name. Filled at
 // start-up from assets/materials.json and by each scene's own "materials" table when the scene
-// loads; the renderer looks materials up by name every frame.
+// loads. Mesh renderers keep the colour they looked up until the name or the library changes.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,7 +20,12 @@ class MaterialLibrary {
   public:
     static MaterialLibrary& Global();
     // Adds or replaces a material.
-    void Set(const std::string& name, const MaterialDef& def) { materials_[name] = def; }
+    void Set(const std::string& name, const MaterialDef& def) {
+        materials_[name] = def;
+        ++version_;
+    }
+    // Grows with every change, so that a colour looked up before can be known to be current.
+    uint64_t Version() const { return version_; }
     // The material of that name, or nullptr.
     const MaterialDef* Find(std::string_view name) const {
         auto it = materials_.find(name);
@@ -29,6 +35,7 @@ class MaterialLibrary {
 
   private:
     std::map<std::string, MaterialDef, std::less<>> materials_;
+    uint64_t version_ = 1;
 };
 
 }  // namespace hw

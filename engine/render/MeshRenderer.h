@@ -2,11 +2,16 @@
 // `enabled` and `material`. Headless runs keep the state only.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/FieldTraits.h"
-#include "engine/core/LiveList.h"
+#include "engine/render/ShownList.h"
 
 namespace hw {
+
+class MaterialLibrary;
 
 enum class MeshShape { box, sphere, capsule, cylinder, cone, plane };
 
@@ -24,9 +29,23 @@ class MeshRenderer : public Component {
 
     static void Describe(TypeBuilder<MeshRenderer>& t);
 
+    void OnCreate() override { shown_.Show(); }
+    void OnActiveChanged(bool active) override { active ? shown_.Show() : shown_.Hide(); }
+    void OnRemove() override { shown_.Hide(); }
+
+    // The renderers that are created and on an active object, in all worlds.
+    static const std::vector<MeshRenderer*>& Shown() { return ShownEntry<MeshRenderer>::All(); }
+    // The colour of `material` in `library` (unknown names take the "Default" material's, or a
+    // light grey); looked up again only when the name or the library has changed.
+    Vec4 Color(const MaterialLibrary& library) const;
+
   private:
-    friend class LiveEntry<MeshRenderer>;
-    LiveEntry<MeshRenderer> live_{this};
+    friend class ShownEntry<MeshRenderer>;
+    ShownEntry<MeshRenderer> shown_{this};
+    mutable std::string colorOf_;
+    mutable const MaterialLibrary* colorLibrary_ = nullptr;
+    mutable uint64_t colorVersion_ = 0;
+    mutable Vec4 color_{0, 0, 0, 0};
 };
 
 }  // namespace hw

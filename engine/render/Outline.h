@@ -1,7 +1,9 @@
-// The outline highlight of an object's meshes, switched on and off by game code.
+// The outline highlight of an object's meshes and of its children's (down to a child with an
+// outline of its own), switched on and off by game code.
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/LiveList.h"
 
 namespace hw {
 
@@ -12,6 +14,10 @@ class Outline : public Component {
     float width = 0.06f;
 
     static void Describe(TypeBuilder<Outline>& t);
+
+  private:
+    friend class LiveEntry<Outline>;
+    LiveEntry<Outline> live_{this};
 };
 
 }  // namespace hw
