@@ -24,14 +24,10 @@ namespace hw {
 
 namespace {
 
-// Round shapes come in three levels of detail, chosen by their size on the screen.
-constexpr int kLevels = 3;
-constexpr int kDetail[kLevels] = {24, 12, 6};
-constexpr float kLevelPixels[kLevels] = {48, 12, 0};  // smallest radius in pixels for each level
-constexpr float kDotPixels = 4;                       // smaller objects are drawn as shaded dots
-constexpr float kOutlinePixels = 8;                   // outlines of smaller objects are not drawn
-constexpr float kSmallestPixels = 0.7f;               // smaller objects are not drawn
-constexpr float kShadowPixels = 2.5f;                 // nor are smaller shadows
+constexpr float kDotPixels = 4;          // smaller objects are drawn as shaded dots
+constexpr float kOutlinePixels = 8;      // outlines of smaller objects are not drawn
+constexpr float kSmallestPixels = 0.7f;  // smaller objects are not drawn
+constexpr float kShadowPixels = 2.5f;    // nor are smaller shadows
 // Shapes in drawing order: boxes and planes, which make the ground and take much of the screen,
 // after the objects standing on them, so that most of their hidden pixels fail the depth test.
 constexpr int kDrawOrder[kMeshShapeCount] = {
@@ -42,11 +38,13 @@ constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasHeight = 512;
 constexpr float kBakeSize = 64.0f;
 
-GLuint Compile(GLenum type, bool es, const char* body, std::string& error) {
+// Compiles the version line, `defines`, the shared lighting and `body` as one shader.
+GLuint Compile(GLenum type, bool es, const std::string& defines, const char* body,
+               std::string& error) {
     const char* header = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    const char* sources[2] = {header, body};
+    const char* sources[4] = {header, defines.c_str(), shaders::kShade, body};
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 2, sources, nullptr);
+    glShaderSource(shader, 4, sources, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -60,10 +58,11 @@ GLuint Compile(GLenum type, bool es, const char* body, std::string& error) {
     return shader;
 }
 
-GLuint Link(bool es, const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, es, vs, error);
+GLuint Link(bool es, const char* vs, const char* fs, std::string& error,
+            const std::string& defines = "") {
+    GLuint v = Compile(GL_VERTEX_SHADER, es, defines, vs, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, es, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, es, defines, fs, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -84,6 +83,10 @@ GLuint Link(bool es, const char* vs, const char* fs, std::string& error) {
         return 0;
     }
     return p;
+}
+
+bool Round(int shape) {
+    return shape != static_cast<int>(MeshShape::box) && shape != static_cast<int>(MeshShape::plane);
 }
 
 // The six planes of the view frustum (normals inwards, unit length) of a view-projection matrix.
@@ -108,9 +111,10 @@ struct GpuMesh {
     GLsizei indexCount = 0;
 };
 
-// Per-instance data of a mesh: the model matrix columns and the colour.
+// Per-instance data of a mesh: the model matrix columns, the colour and, for the round shapes,
+// the camera in the shape's own space.
 struct MeshInstanceData {
-    Vec4 m0, m1, m2, m3, color;
+    Vec4 m0, m1, m2, m3, color, eye;
 };
 
 struct QuadInstanceData {
@@ -128,8 +132,8 @@ struct UiVertex {
 
 struct GlRenderer::Impl {
     GLuint meshProgram = 0, shadowProgram = 0, particleProgram = 0, uiProgram = 0;
-    // [shape][level of detail]
-    std::array<std::array<GpuMesh, kLevels>, kMeshShapeCount> meshes{};
+    std::array<GLuint, kMeshShapeCount> shapePrograms{};  // the round shapes' ray casting
+    std::array<GpuMesh, kMeshShapeCount> meshes{};
     GLuint quadVao = 0, quadVbo = 0, quadInstances = 0;
     GLuint uiVao = 0, uiVbo = 0;
     GLuint fontTexture = 0;
@@ -139,7 +143,7 @@ struct GlRenderer::Impl {
 
     DrawList list;
     std::vector<UiItem> ui;
-    std::array<std::array<std::vector<MeshInstanceData>, kLevels>, kMeshShapeCount> batches;
+    std::array<std::vector<MeshInstanceData>, kMeshShapeCount> batches;
     std::vector<QuadInstanceData> quads;
     std::vector<QuadInstanceData> dots;
     GLuint dotProgram = 0, dotVao = 0, dotVbo = 0;
@@ -161,13 +165,14 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 
 GlRenderer::~GlRenderer() {
     Impl& r = *impl_;
-    for (auto& pair : r.meshes)
-        for (GpuMesh& m : pair) {
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ibo);
-            glDeleteBuffers(1, &m.instances);
-            glDeleteVertexArrays(1, &m.vao);
-        }
+    for (GpuMesh& m : r.meshes) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        glDeleteBuffers(1, &m.instances);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    for (GLuint p : r.shapePrograms)
+        if (p) glDeleteProgram(p);
     glDeleteBuffers(1, &r.quadVbo);
     glDeleteBuffers(1, &r.quadInstances);
     glDeleteVertexArrays(1, &r.quadVao);
@@ -200,7 +205,7 @@ void GlRenderer::Impl::Upload(GpuMesh& gpu, const MeshData& data) {
     gpu.indexCount = static_cast<GLsizei>(data.indices.size());
     glGenBuffers(1, &gpu.instances);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.instances);
-    for (GLuint i = 0; i < 5; ++i) {
+    for (GLuint i = 0; i < 6; ++i) {
         glEnableVertexAttribArray(2 + i);
         glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstanceData),
                               reinterpret_cast<void*>(i * sizeof(Vec4)));
@@ -255,6 +260,12 @@ bool GlRenderer::Init(bool es, const std::string& fontPath, std::string& error) 
     r.dotProgram = Link(es, shaders::kDotVertex, shaders::kDotFragment, error);
     if (!r.meshProgram || !r.shadowProgram || !r.particleProgram || !r.uiProgram || !r.dotProgram)
         return false;
+    for (int s = 0; s < kMeshShapeCount; ++s) {
+        if (!Round(s)) continue;
+        r.shapePrograms[s] = Link(es, shaders::kShapeVertex, shaders::kShapeFragment, error,
+                                  "#define SHAPE " + std::to_string(s) + "\n");
+        if (!r.shapePrograms[s]) return false;
+    }
     glGenVertexArrays(1, &r.dotVao);
     glBindVertexArray(r.dotVao);
     glGenBuffers(1, &r.dotVbo);
@@ -265,11 +276,8 @@ bool GlRenderer::Init(bool es, const std::string& fontPath, std::string& error) 
                               reinterpret_cast<void*>(i * sizeof(Vec4)));
     }
     if (!es) glEnable(GL_PROGRAM_POINT_SIZE);
-    for (int s = 0; s < kMeshShapeCount; ++s) {
-        const auto shape = static_cast<MeshShape>(s);
-        for (int level = 0; level < kLevels; ++level)
-            r.Upload(r.meshes[s][level], MakeMesh(shape, kDetail[level]));
-    }
+    for (int s = 0; s < kMeshShapeCount; ++s)
+        r.Upload(r.meshes[s], MakeMesh(static_cast<MeshShape>(s)));
 
     // One unit quad (corners -1..1) shared by shadows and particles, with two instance vec4s.
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
@@ -322,11 +330,11 @@ bool GlRenderer::Init(bool es, const std::string& fontPath, std::string& error) 
 void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera, float focalPixels,
                                   Pass pass) {
     const bool outlines = pass == Pass::outlines;
-    // Cull against the view frustum and sort the rest by their size on the screen.
+    // Cull against the view frustum; objects a few pixels across become dots.
     const std::array<Vec4, 6> planes = FrustumPlanes(viewProj);
-    for (auto& pair : batches)
-        for (auto& b : pair) b.clear();
+    for (auto& b : batches) b.clear();
     dots.clear();
+    const Vec3 eye = camera.position;
     auto consider = [&](int shape, const Mat4& model, Vec4 color) {
         if (!outlines && (color.a < 0.999f) != (pass == Pass::translucent)) return;
         const Vec3 centre(model[3]);
@@ -334,20 +342,17 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
                                               glm::dot(Vec3(model[1]), Vec3(model[1])) +
                                               glm::dot(Vec3(model[2]), Vec3(model[2])));
         if (Outside(planes, centre, radius)) return;
-        const float distance = std::max(glm::distance(centre, camera.position), 1e-3f);
+        const float distance = std::max(glm::distance(centre, eye), 1e-3f);
         const float pixels = radius / distance * focalPixels;
         if (outlines && pixels < kOutlinePixels) return;
         if (pixels < kSmallestPixels) return;
-        int level = 0;
-        if (shape != static_cast<int>(MeshShape::box) &&
-            shape != static_cast<int>(MeshShape::plane))
-            while (level + 1 < kLevels && pixels < kLevelPixels[level]) ++level;
         // An object a few pixels across looks the same as a dot, at a fraction of the cost.
         if (pixels < kDotPixels && shape != static_cast<int>(MeshShape::plane)) {
             if (pass == Pass::opaque) dots.push_back({Vec4(centre, radius * 0.6f), color});
             return;
         }
-        batches[shape][level].push_back({model[0], model[1], model[2], model[3], color});
+        const Vec4 local = Round(shape) ? glm::inverse(model) * Vec4(eye, 1) : Vec4(0);
+        batches[shape].push_back({model[0], model[1], model[2], model[3], color, local});
     };
     for (int s = 0; s < kMeshShapeCount; ++s) {
         if (outlines)
@@ -357,37 +362,43 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
     }
     // Solid meshes front to back, so that hidden fragments fail the depth test before they are
     // shaded; see-through ones back to front, so that they blend over what lies behind them.
-    const Vec3 eye = camera.position;
     const bool backToFront = pass == Pass::translucent;
-    for (auto& pair : batches)
-        for (auto& b : pair)
-            std::sort(b.begin(), b.end(),
-                      [eye, backToFront](const MeshInstanceData& x, const MeshInstanceData& y) {
-                          const Vec3 dx = Vec3(x.m3) - eye, dy = Vec3(y.m3) - eye;
-                          return (glm::dot(dx, dx) < glm::dot(dy, dy)) != backToFront;
-                      });
-    glUseProgram(meshProgram);
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram, "uViewProj"), 1, GL_FALSE,
-                       &viewProj[0][0]);
-    glUniform3fv(glGetUniformLocation(meshProgram, "uLightDir"), 1, &list.lightDirection[0]);
-    glUniform3fv(glGetUniformLocation(meshProgram, "uCamera"), 1, &camera.position[0]);
-    glUniform3fv(glGetUniformLocation(meshProgram, "uFog"), 1, &camera.background[0]);
-    glUniform1f(glGetUniformLocation(meshProgram, "uUnlit"), outlines ? 1.0f : 0.0f);
-    for (int s : kDrawOrder)
-        for (int lod = 0; lod < kLevels; ++lod) {
-            const auto& data = batches[s][lod];
-            if (data.empty()) continue;
-            const GpuMesh& gpu = meshes[s][lod];
-            glBindVertexArray(gpu.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, gpu.instances);
-            glBufferData(GL_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(data.size() * sizeof(MeshInstanceData)),
-                         data.data(), GL_STREAM_DRAW);
-            glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(data.size()));
-            ++stats.drawCalls;
-            if (!outlines) stats.instances += data.size();
+    for (auto& b : batches)
+        std::sort(b.begin(), b.end(),
+                  [eye, backToFront](const MeshInstanceData& x, const MeshInstanceData& y) {
+                      const Vec3 dx = Vec3(x.m3) - eye, dy = Vec3(y.m3) - eye;
+                      return (glm::dot(dx, dx) < glm::dot(dy, dy)) != backToFront;
+                  });
+    const Vec4 cameraClip = viewProj * Vec4(eye, 1);
+    for (int s : kDrawOrder) {
+        const auto& data = batches[s];
+        if (data.empty()) continue;
+        const GLuint program = Round(s) ? shapePrograms[s] : meshProgram;
+        glUseProgram(program);
+        glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE,
+                           &viewProj[0][0]);
+        glUniform3fv(glGetUniformLocation(program, "uLightDir"), 1, &list.lightDirection[0]);
+        glUniform3fv(glGetUniformLocation(program, "uCamera"), 1, &eye[0]);
+        glUniform3fv(glGetUniformLocation(program, "uFog"), 1, &camera.background[0]);
+        glUniform1f(glGetUniformLocation(program, "uUnlit"), outlines ? 1.0f : 0.0f);
+        if (Round(s)) {
+            glUniform4fv(glGetUniformLocation(program, "uCameraClip"), 1, &cameraClip[0]);
+            // The far faces of the box around the shape: they cover it whether the camera is
+            // outside the box or in it.
+            glCullFace(GL_FRONT);
         }
+        const GpuMesh& gpu = meshes[s];
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.instances);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.size() * sizeof(MeshInstanceData)), data.data(),
+                     GL_STREAM_DRAW);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(data.size()));
+        if (Round(s)) glCullFace(outlines ? GL_FRONT : GL_BACK);
+        ++stats.drawCalls;
+        if (!outlines) stats.instances += data.size();
+    }
     if (pass != Pass::opaque || dots.empty()) return;
     glUseProgram(dotProgram);
     glUniformMatrix4fv(glGetUniformLocation(dotProgram, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);

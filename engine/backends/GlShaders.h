@@ -4,8 +4,25 @@
 
 namespace hw::shaders {
 
-// Meshes are lit per vertex (the software renderer spends most of a frame shading pixels); only
-// the fade into the background is worked out per pixel, since large planes have few vertices.
+// The light on a surface of the given colour facing n, seen from the direction toEye (both unit
+// length), for light travelling along lightDir. Put before the shaders that light surfaces.
+inline constexpr const char* kShade = R"(
+vec3 Shade(vec3 color, vec3 n, vec3 toEye, vec3 lightDir) {
+    float ndl = dot(n, -lightDir);
+    // Soft, bright light: a wrapped sun and a sky-to-ground ambient, so nothing turns murky.
+    float wrap = max((ndl + 0.5) / 1.5, 0.0);
+    vec3 sky = vec3(0.82, 0.9, 1.0);
+    vec3 ground = vec3(0.86, 0.78, 0.7);
+    vec3 ambient = mix(ground, sky, 0.5 + 0.5 * n.y) * 0.55;
+    vec3 c = color * (ambient + vec3(1.0, 0.97, 0.9) * 0.58 * wrap);
+    // A faint rim toward the camera's edges rounds the shapes off.
+    float rim = 1.0 - max(dot(n, toEye), 0.0);
+    return c + vec3(0.08) * (rim * rim * rim);
+}
+)";
+
+// Boxes and planes are lit per vertex; only the fade
+// into the background is worked out per pixel, since large planes have few vertices.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -31,17 +48,7 @@ void main() {
     }
     vec3 s2 = vec3(dot(aM0.xyz, aM0.xyz), dot(aM1.xyz, aM1.xyz), dot(aM2.xyz, aM2.xyz));
     vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
-    float ndl = dot(n, -uLightDir);
-    // Soft, bright light: a wrapped sun and a sky-to-ground ambient, so nothing turns murky.
-    float wrap = max((ndl + 0.5) / 1.5, 0.0);
-    vec3 sky = vec3(0.82, 0.9, 1.0);
-    vec3 ground = vec3(0.86, 0.78, 0.7);
-    vec3 ambient = mix(ground, sky, 0.5 + 0.5 * n.y) * 0.55;
-    vec3 c = aColor.rgb * (ambient + vec3(1.0, 0.97, 0.9) * 0.58 * wrap);
-    // A faint rim toward the camera's edges rounds the shapes off.
-    float rim = 1.0 - max(dot(n, normalize(uCamera - w.xyz)), 0.0);
-    c += vec3(0.08) * (rim * rim * rim);
-    vColor = vec4(c, aColor.a);
+    vColor = vec4(Shade(aColor.rgb, n, normalize(uCamera - w.xyz), uLightDir), aColor.a);
 }
 )";
 
@@ -54,6 +61,154 @@ out vec4 fragColor;
 void main() {
     float fog = smoothstep(60.0, 200.0, length(uCamera - vWorld));
     fragColor = vec4(mix(vColor.rgb, uFog, fog), vColor.a);
+}
+)";
+
+// Round shapes (sphere, capsule, cylinder, cone) are not triangle meshes: each is the box around
+// it, whose far faces are drawn, and every pixel of the box casts a ray from the camera into the
+// shape's own space, where the shape is exact and one unit across. A sphere costs eight vertices
+// however near it comes; the software renderer shades the pixels on its spare threads. The
+// renderer puts `#define SHAPE n` (the MeshShape value) before the fragment shader. The outline
+// pass draws the far side of the grown shape in its flat colour, as the back faces of a shell.
+inline constexpr const char* kShapeVertex = R"(
+layout(location = 0) in vec3 aPos;  // a corner of the box, in the shape's space
+layout(location = 2) in vec4 aM0;
+layout(location = 3) in vec4 aM1;
+layout(location = 4) in vec4 aM2;
+layout(location = 5) in vec4 aM3;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aEye;  // the camera in the shape's space
+uniform mat4 uViewProj;
+out vec4 vLocal;  // the box point in the shape's space, and its clip z
+out vec4 vWorld;  // the box point in the world, and its clip w
+flat out vec3 vEye;
+flat out vec4 vColor;
+flat out vec3 vAxisX;
+flat out vec3 vAxisY;
+flat out vec3 vAxisZ;
+void main() {
+    vec4 w = mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0);
+    gl_Position = uViewProj * w;
+    vLocal = vec4(aPos, gl_Position.z);
+    vWorld = vec4(w.xyz, gl_Position.w);
+    vEye = aEye.xyz;
+    vColor = aColor;
+    vAxisX = aM0.xyz;
+    vAxisY = aM1.xyz;
+    vAxisZ = aM2.xyz;
+}
+)";
+
+inline constexpr const char* kShapeFragment = R"(
+in vec4 vLocal;
+in vec4 vWorld;
+flat in vec3 vEye;
+flat in vec4 vColor;
+flat in vec3 vAxisX;
+flat in vec3 vAxisY;
+flat in vec3 vAxisZ;
+uniform vec3 uLightDir;
+uniform vec3 uCamera;
+uniform vec4 uCameraClip;  // the camera's point in clip space
+uniform vec3 uFog;
+uniform float uUnlit;
+out vec4 fragColor;
+
+// The nearest and farthest points where the ray crosses the shape's surface, and the surface's
+// outward direction (not unit length) at the nearest one.
+float tNear = 1e30;
+float tFar = -1e30;
+vec3 nNear = vec3(0.0);
+void Take(float t, vec3 n) {
+    if (t < tNear) {
+        tNear = t;
+        nNear = n;
+    }
+    tFar = max(tFar, t);
+}
+// Where the ray o + t d meets the sphere of radius 0.5 around c, for surface points with
+// (p.y - c.y) * side >= 0 (side 0: all of them).
+void Ball(vec3 o, vec3 d, vec3 c, float side) {
+    vec3 oc = o - c;
+    float a = dot(d, d), b = dot(oc, d), e = dot(oc, oc) - 0.25;
+    float disc = b * b - a * e;
+    if (disc < 0.0) return;
+    float s = sqrt(disc);
+    for (int i = 0; i < 2; ++i) {
+        float t = (-b + (i == 0 ? -s : s)) / a;
+        vec3 p = oc + t * d;
+        if (p.y * side >= 0.0) Take(t, p);
+    }
+}
+// The side of the upright tube of radius 0.5 between heights -0.5 and 0.5.
+void Tube(vec3 o, vec3 d) {
+    float a = dot(d.xz, d.xz), b = dot(o.xz, d.xz), e = dot(o.xz, o.xz) - 0.25;
+    float disc = b * b - a * e;
+    if (a < 1e-12 || disc < 0.0) return;
+    float s = sqrt(disc);
+    for (int i = 0; i < 2; ++i) {
+        float t = (-b + (i == 0 ? -s : s)) / a;
+        vec3 p = o + t * d;
+        if (abs(p.y) <= 0.5) Take(t, vec3(p.x, 0.0, p.z));
+    }
+}
+// The flat disc of radius 0.5 at height y.
+void Cap(vec3 o, vec3 d, float y) {
+    if (abs(d.y) < 1e-12) return;
+    float t = (y - o.y) / d.y;
+    vec3 p = o + t * d;
+    if (dot(p.xz, p.xz) <= 0.25) Take(t, vec3(0.0, y, 0.0));
+}
+// The slanted side of the cone from radius 0.5 at height -0.5 to its tip at 0.5.
+void Slope(vec3 o, vec3 d) {
+    float h = 0.5 - o.y;
+    float a = dot(d.xz, d.xz) - 0.25 * d.y * d.y;
+    float b = dot(o.xz, d.xz) + 0.25 * h * d.y;
+    float e = dot(o.xz, o.xz) - 0.25 * h * h;
+    float disc = b * b - a * e;
+    if (abs(a) < 1e-12 || disc < 0.0) return;
+    float s = sqrt(disc);
+    for (int i = 0; i < 2; ++i) {
+        float t = (-b + (i == 0 ? -s : s)) / a;
+        vec3 p = o + t * d;
+        if (abs(p.y) <= 0.5) Take(t, vec3(p.x, 0.25 * (0.5 - p.y), p.z));
+    }
+}
+)"
+                                              R"(
+void main() {
+    vec3 o = vEye;
+    vec3 d = vLocal.xyz - vEye;
+#if SHAPE == 1
+    Ball(o, d, vec3(0.0), 0.0);
+#elif SHAPE == 2
+    Tube(o, d);
+    Ball(o, d, vec3(0.0, 0.5, 0.0), 1.0);
+    Ball(o, d, vec3(0.0, -0.5, 0.0), -1.0);
+#elif SHAPE == 3
+    Tube(o, d);
+    Cap(o, d, 0.5);
+    Cap(o, d, -0.5);
+#else
+    Slope(o, d);
+    Cap(o, d, -0.5);
+#endif
+    bool unlit = uUnlit > 0.5;
+    float t = unlit ? tFar : tNear;
+    if (tFar < tNear || t <= 0.0) discard;
+    vec3 world = uCamera + t * (vWorld.xyz - uCamera);
+    vec2 clip = uCameraClip.zw + t * (vec2(vLocal.w, vWorld.w) - uCameraClip.zw);
+    if (clip.y <= 0.0) discard;
+    gl_FragDepth = clamp(0.5 * clip.x / clip.y + 0.5, 0.0, 1.0);
+    vec3 color = vColor.rgb;
+    if (!unlit) {
+        vec3 s2 = max(vec3(dot(vAxisX, vAxisX), dot(vAxisY, vAxisY), dot(vAxisZ, vAxisZ)),
+                      vec3(1e-8));
+        vec3 n = normalize(mat3(vAxisX, vAxisY, vAxisZ) * (nNear / s2));
+        color = Shade(color, n, normalize(uCamera - world), uLightDir);
+    }
+    float fog = smoothstep(60.0, 200.0, length(uCamera - world));
+    fragColor = vec4(mix(color, uFog, fog), vColor.a);
 }
 )";
 

@@ -8,48 +8,8 @@ namespace hw {
 
 namespace {
 
-struct ProfilePoint {
-    float r, y;    // distance from the axis and height
-    float nr, ny;  // normal in the same plane
-};
-
 void AddVertex(MeshData& m, Vec3 p, Vec3 n) {
     m.vertices.insert(m.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-}
-
-// Sweeps a profile, listed from the bottom of the axis to the top, once around the y axis.
-MeshData Lathe(const std::vector<ProfilePoint>& profile, int segments) {
-    MeshData m;
-    const auto rings = static_cast<uint32_t>(profile.size());
-    const auto cols = static_cast<uint32_t>(segments + 1);
-    for (const ProfilePoint& p : profile)
-        for (int j = 0; j <= segments; ++j) {
-            const float a = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
-            const float c = std::cos(a), s = std::sin(a);
-            AddVertex(m, Vec3(p.r * c, p.y, p.r * s),
-                      glm::normalize(Vec3(p.nr * c, p.ny, p.nr * s)));
-        }
-    for (uint32_t i = 0; i + 1 < rings; ++i) {
-        const ProfilePoint &lo = profile[i], &hi = profile[i + 1];
-        if (lo.r == hi.r && lo.y == hi.y) continue;  // a crease: same place, new normal
-        for (uint32_t j = 0; j < cols - 1; ++j) {
-            const uint32_t a = i * cols + j, b = a + 1, c = a + cols, d = c + 1;
-            // Where a ring shrinks to a point (a pole, the middle of a cap) one of the quad's two
-            // triangles has no area: leave it out.
-            if (lo.r > 0) m.indices.insert(m.indices.end(), {a, c, b});
-            if (hi.r > 0) m.indices.insert(m.indices.end(), {b, c, d});
-        }
-    }
-    return m;
-}
-
-void AddArc(std::vector<ProfilePoint>& out, float centreY, float radius, float from, float to,
-            int steps) {
-    for (int i = 0; i <= steps; ++i) {
-        const float a = from + (to - from) * static_cast<float>(i) / static_cast<float>(steps);
-        out.push_back(
-            {radius * std::cos(a), centreY + radius * std::sin(a), std::cos(a), std::sin(a)});
-    }
 }
 
 MeshData Box() {
@@ -80,36 +40,50 @@ MeshData Plane() {
     return m;
 }
 
+// The eight corners of a box one unit across and `height` high, shared by its faces; each corner's
+// normal points out through it.
+MeshData Hull(float height) {
+    MeshData m;
+    for (uint32_t i = 0; i < 8; ++i) {
+        const Vec3 p((i & 1) ? 0.5f : -0.5f, ((i & 2) ? 0.5f : -0.5f) * height,
+                     (i & 4) ? 0.5f : -0.5f);
+        AddVertex(m, p, glm::normalize(p));
+    }
+    // Each face by its corners, then both triangles turned to face outwards.
+    const uint32_t faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                  {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    auto corner = [&m](uint32_t i) {
+        return Vec3(m.vertices[i * 6], m.vertices[i * 6 + 1], m.vertices[i * 6 + 2]);
+    };
+    for (const auto& f : faces) {
+        const Vec3 centre = 0.25f * (corner(f[0]) + corner(f[1]) + corner(f[2]) + corner(f[3]));
+        const bool outwards =
+            glm::dot(glm::cross(corner(f[1]) - corner(f[0]), corner(f[2]) - corner(f[0])), centre) >
+            0;
+        if (outwards)
+            m.indices.insert(m.indices.end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
+        else
+            m.indices.insert(m.indices.end(), {f[0], f[2], f[1], f[0], f[3], f[2]});
+    }
+    return m;
+}
+
 }  // namespace
 
-MeshData MakeMesh(MeshShape shape, int detail) {
-    const int segments = detail < 3 ? 3 : detail;
-    const int arcSteps = segments / 4 < 2 ? 2 : segments / 4;
-    std::vector<ProfilePoint> p;
+MeshData MakeMesh(MeshShape shape) {
     switch (shape) {
         case MeshShape::box:
             return Box();
         case MeshShape::plane:
             return Plane();
-        case MeshShape::sphere:
-            AddArc(p, 0, 0.5f, -kPi / 2, kPi / 2, 2 * arcSteps);
-            break;
         case MeshShape::capsule:
-            AddArc(p, -0.5f, 0.5f, -kPi / 2, 0, arcSteps);
-            AddArc(p, 0.5f, 0.5f, 0, kPi / 2, arcSteps);
-            break;
+            return Hull(2);
+        case MeshShape::sphere:
         case MeshShape::cylinder:
-            p = {{0, -0.5f, 0, -1},  {0.5f, -0.5f, 0, -1}, {0.5f, -0.5f, 1, 0},
-                 {0.5f, 0.5f, 1, 0}, {0.5f, 0.5f, 0, 1},   {0, 0.5f, 0, 1}};
-            break;
         case MeshShape::cone:
-            p = {{0, -0.5f, 0, -1},
-                 {0.5f, -0.5f, 0, -1},
-                 {0.5f, -0.5f, 1, 0.5f},
-                 {0, 0.5f, 1, 0.5f}};
             break;
     }
-    return Lathe(p, segments);
+    return Hull(1);
 }
 
 }  // namespace hw

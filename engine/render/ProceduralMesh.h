@@ -1,6 +1,8 @@
-// Triangle meshes of the mesh renderer's shapes, each filling a unit box centred on the origin
-// (the capsule is one unit across and two high, the plane lies flat at y = 0 facing up). Built once
-// when the renderer starts; `detail` is the number of segments around the round shapes.
+// Triangle meshes of the mesh renderer's shapes, built once when the renderer starts. The box and
+// the plane are drawn as they are: the box fills a unit box centred on the origin, the plane lies
+// flat at y = 0 facing up. A round shape (sphere, capsule, cylinder, cone) is drawn through the
+// box around it, eight corners one unit across (the capsule's two high), whose pixels the renderer
+// ray-casts against the exact shape.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,6 @@ struct MeshData {
     size_t VertexCount() const { return vertices.size() / 6; }
 };
 
-MeshData MakeMesh(MeshShape shape, int detail);
+MeshData MakeMesh(MeshShape shape);
 
 }  // namespace hw
