@@ -122,6 +122,56 @@ bool Shows(Rgb pixel, Vec4 material) {
     return glm::distance(a, b) < 0.06f;
 }
 
+// Round shapes are drawn by casting rays in a rectangle around them: the corners of the rectangle
+// show what lies behind, each shape hides and is hidden at its own depth, and a shape whose
+// bounds hold the camera still shows.
+TEST_F(WindowRender, RoundShapesAreExactAndMeetOthersAtTheirTrueDepth) {
+    GameObject& eye = world_.CreateObject("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.SetPosition(Vec3(0, 0, -10));
+    eye.SetRotation(LookRotation(Vec3(0, 0, 1)));
+    eye.Add<Camera>().background = Vec4(0.5f, 0.75f, 1, 1);
+    Mesh("Ball", MeshShape::sphere, "blue", Vec3(0, 0, 0), Vec3(2, 2, 2));
+    Mesh("Can", MeshShape::cylinder, "red", Vec3(2.1f, 0, 0), Vec3(0.8f, 2, 0.8f));
+    Mesh("Cone", MeshShape::cone, "green", Vec3(-2.1f, 0, 0), Vec3(0.8f, 2, 0.8f));
+    Mesh("Before", MeshShape::box, "yellow", Vec3(0.8f, 0, -0.7f), Vec3(0.3f, 0.3f, 0.2f));
+    Mesh("Inside", MeshShape::box, "yellow", Vec3(0, 0, -0.9f), Vec3(0.2f, 0.2f, 0.1f));
+    Draw("render_round.png");
+
+    const Rgb background = At(Vec3(0, 2.5f, 0));
+    const struct {
+        const char* where;
+        Vec3 at;
+        const char* material;  // nullptr: the background
+    } cases[] = {
+        {"ball", Vec3(-0.5f, 0.5f, -0.7f), "blue"},
+        {"corner of the ball's bounds", Vec3(0.95f, 0.95f, -0.95f), nullptr},
+        {"can", Vec3(2.1f, 0.5f, -0.4f), "red"},
+        {"corner of the can's bounds", Vec3(2.5f, 1, -0.4f), nullptr},
+        {"cone near its base", Vec3(-2.1f, -0.6f, -0.3f), "green"},
+        {"beside the cone's tip", Vec3(-2.45f, 0.8f, -0.4f), nullptr},
+        {"box before the ball's surface", Vec3(0.8f, 0, -0.8f), "yellow"},
+        {"box sunk in the ball", Vec3(0, 0, -1), "blue"},
+    };
+    for (const auto& c : cases) {
+        const Rgb p = At(c.at);
+        if (c.material)
+            EXPECT_TRUE(Shows(p, MaterialLibrary::Global().Find(c.material)->color))
+                << c.where << ": " << p.r << " " << p.g << " " << p.b;
+        else
+            EXPECT_TRUE(p.r == background.r && p.g == background.g && p.b == background.b)
+                << c.where << ": " << p.r << " " << p.g << " " << p.b;
+    }
+
+    // From inside the ball's bounds (but outside the ball), looking at its centre.
+    eye.SetPosition(Vec3(0.85f, 0.85f, -0.85f));
+    eye.SetRotation(LookRotation(Vec3(-1, -1, 1)));
+    Draw("render_round_near.png");
+    const Rgb near = PixelAt(world_.ScreenSize() * 0.5f);
+    EXPECT_TRUE(Shows(near, MaterialLibrary::Global().Find("blue")->color))
+        << near.r << " " << near.g << " " << near.b;
+}
+
 TEST_F(WindowRender, LevelOneShowsItsTrackAndEggsWhereTheyStand) {
     SceneErrors errors;
     RegisterScenes(world_, Assets::Default(), errors);

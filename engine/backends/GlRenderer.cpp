@@ -27,6 +27,7 @@ namespace {
 constexpr float kDotPixels = 4;          // smaller objects are drawn as shaded dots
 constexpr float kOutlinePixels = 8;      // outlines of smaller objects are not drawn
 constexpr float kSmallestPixels = 0.7f;  // smaller objects are not drawn
+constexpr float kThinDotPixels = 0.35f;  // nor dots of parts thinner than this (a nest's band)
 constexpr float kShadowPixels = 2.5f;    // nor are smaller shadows
 // Shapes in drawing order: boxes and planes, which make the ground and take much of the screen,
 // after the objects standing on them, so that most of their hidden pixels fail the depth test.
@@ -111,10 +112,16 @@ struct GpuMesh {
     GLsizei indexCount = 0;
 };
 
-// Per-instance data of a mesh: the model matrix columns, the colour and, for the round shapes,
-// the camera in the shape's own space.
+// Per-instance data of a mesh: the model matrix columns and the colour.
 struct MeshInstanceData {
-    Vec4 m0, m1, m2, m3, color, eye;
+    Vec4 m0, m1, m2, m3, color;
+};
+
+// A corner of the rectangle on the screen that a round shape is ray-cast in.
+struct ShapeVertex {
+    Vec3 world, local, eye;
+    Vec4 color;
+    Vec3 axisX, axisY, axisZ;
 };
 
 struct QuadInstanceData {
@@ -133,7 +140,10 @@ struct UiVertex {
 struct GlRenderer::Impl {
     GLuint meshProgram = 0, shadowProgram = 0, particleProgram = 0, uiProgram = 0;
     std::array<GLuint, kMeshShapeCount> shapePrograms{};  // the round shapes' ray casting
-    std::array<GpuMesh, kMeshShapeCount> meshes{};
+    std::array<GpuMesh, kMeshShapeCount> meshes{};        // the box and the plane
+    GLuint shapeVao = 0, shapeVbo = 0, shapeIbo = 0;
+    size_t shapeQuadCapacity = 0;  // rectangles the index buffer holds
+    std::vector<ShapeVertex> shapeVertices;
     GLuint quadVao = 0, quadVbo = 0, quadInstances = 0;
     GLuint uiVao = 0, uiVbo = 0;
     GLuint fontTexture = 0;
@@ -151,6 +161,9 @@ struct GlRenderer::Impl {
     Stats stats;
 
     void Upload(GpuMesh& gpu, const MeshData& data);
+    void AddShapeRect(int shape, const MeshInstanceData& inst, const Mat4& viewProj,
+                      const Mat4& inverseViewProj, Vec3 eye);
+    void DrawShapeRects();
     enum class Pass { opaque, outlines, translucent };
     void DrawMeshes(const Mat4& viewProj, const CameraView& camera, float focalPixels, Pass pass);
     void DrawQuads(GLuint program, const std::vector<QuadInstanceData>& data, bool oneFloat);
@@ -173,6 +186,9 @@ GlRenderer::~GlRenderer() {
     }
     for (GLuint p : r.shapePrograms)
         if (p) glDeleteProgram(p);
+    glDeleteBuffers(1, &r.shapeVbo);
+    glDeleteBuffers(1, &r.shapeIbo);
+    glDeleteVertexArrays(1, &r.shapeVao);
     glDeleteBuffers(1, &r.quadVbo);
     glDeleteBuffers(1, &r.quadInstances);
     glDeleteVertexArrays(1, &r.quadVao);
@@ -205,7 +221,7 @@ void GlRenderer::Impl::Upload(GpuMesh& gpu, const MeshData& data) {
     gpu.indexCount = static_cast<GLsizei>(data.indices.size());
     glGenBuffers(1, &gpu.instances);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.instances);
-    for (GLuint i = 0; i < 6; ++i) {
+    for (GLuint i = 0; i < 5; ++i) {
         glEnableVertexAttribArray(2 + i);
         glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstanceData),
                               reinterpret_cast<void*>(i * sizeof(Vec4)));
@@ -276,8 +292,23 @@ bool GlRenderer::Init(bool es, const std::string& fontPath, std::string& error) 
                               reinterpret_cast<void*>(i * sizeof(Vec4)));
     }
     if (!es) glEnable(GL_PROGRAM_POINT_SIZE);
-    for (int s = 0; s < kMeshShapeCount; ++s)
-        r.Upload(r.meshes[s], MakeMesh(static_cast<MeshShape>(s)));
+    r.Upload(r.meshes[static_cast<int>(MeshShape::box)], MakeBox());
+    r.Upload(r.meshes[static_cast<int>(MeshShape::plane)], MakePlane());
+    glGenVertexArrays(1, &r.shapeVao);
+    glBindVertexArray(r.shapeVao);
+    glGenBuffers(1, &r.shapeVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, r.shapeVbo);
+    const size_t offsets[] = {offsetof(ShapeVertex, world), offsetof(ShapeVertex, local),
+                              offsetof(ShapeVertex, eye),   offsetof(ShapeVertex, color),
+                              offsetof(ShapeVertex, axisX), offsetof(ShapeVertex, axisY),
+                              offsetof(ShapeVertex, axisZ)};
+    for (GLuint i = 0; i < 7; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, i == 3 ? 4 : 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex),
+                              reinterpret_cast<void*>(offsets[i]));
+    }
+    glGenBuffers(1, &r.shapeIbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.shapeIbo);
 
     // One unit quad (corners -1..1) shared by shadows and particles, with two instance vec4s.
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
@@ -348,11 +379,16 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
         if (pixels < kSmallestPixels) return;
         // An object a few pixels across looks the same as a dot, at a fraction of the cost.
         if (pixels < kDotPixels && shape != static_cast<int>(MeshShape::plane)) {
-            if (pass == Pass::opaque) dots.push_back({Vec4(centre, radius * 0.6f), color});
+            // The thin parts of a far object (the band round a nest) show nothing a dot could.
+            const float thinnest =
+                0.5f * std::sqrt(std::min({glm::dot(Vec3(model[0]), Vec3(model[0])),
+                                           glm::dot(Vec3(model[1]), Vec3(model[1])),
+                                           glm::dot(Vec3(model[2]), Vec3(model[2]))}));
+            if (pass == Pass::opaque && thinnest / distance * focalPixels >= kThinDotPixels)
+                dots.push_back({Vec4(centre, radius * 0.6f), color});
             return;
         }
-        const Vec4 local = Round(shape) ? glm::inverse(model) * Vec4(eye, 1) : Vec4(0);
-        batches[shape].push_back({model[0], model[1], model[2], model[3], color, local});
+        batches[shape].push_back({model[0], model[1], model[2], model[3], color});
     };
     for (int s = 0; s < kMeshShapeCount; ++s) {
         if (outlines)
@@ -370,6 +406,7 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
                       return (glm::dot(dx, dx) < glm::dot(dy, dy)) != backToFront;
                   });
     const Vec4 cameraClip = viewProj * Vec4(eye, 1);
+    const Mat4 inverseViewProj = glm::inverse(viewProj);
     for (int s : kDrawOrder) {
         const auto& data = batches[s];
         if (data.empty()) continue;
@@ -381,11 +418,15 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
         glUniform3fv(glGetUniformLocation(program, "uCamera"), 1, &eye[0]);
         glUniform3fv(glGetUniformLocation(program, "uFog"), 1, &camera.background[0]);
         glUniform1f(glGetUniformLocation(program, "uUnlit"), outlines ? 1.0f : 0.0f);
+        ++stats.drawCalls;
+        if (!outlines) stats.instances += data.size();
         if (Round(s)) {
             glUniform4fv(glGetUniformLocation(program, "uCameraClip"), 1, &cameraClip[0]);
-            // The far faces of the box around the shape: they cover it whether the camera is
-            // outside the box or in it.
-            glCullFace(GL_FRONT);
+            shapeVertices.clear();
+            for (const MeshInstanceData& inst : data)
+                AddShapeRect(s, inst, viewProj, inverseViewProj, eye);
+            DrawShapeRects();
+            continue;
         }
         const GpuMesh& gpu = meshes[s];
         glBindVertexArray(gpu.vao);
@@ -395,9 +436,6 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
                      GL_STREAM_DRAW);
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(data.size()));
-        if (Round(s)) glCullFace(outlines ? GL_FRONT : GL_BACK);
-        ++stats.drawCalls;
-        if (!outlines) stats.instances += data.size();
     }
     if (pass != Pass::opaque || dots.empty()) return;
     glUseProgram(dotProgram);
@@ -412,6 +450,73 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
     glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(dots.size()));
     ++stats.drawCalls;
     stats.instances += dots.size();
+}
+
+// The rectangle on the screen that holds the box around a round shape, its corners given in the
+// world on a plane facing the camera in front of the box, and in the shape's own space. A box
+// that reaches behind the near plane takes the whole screen.
+void GlRenderer::Impl::AddShapeRect(int shape, const MeshInstanceData& inst, const Mat4& viewProj,
+                                    const Mat4& inverseViewProj, Vec3 eye) {
+    const Mat4 model(inst.m0, inst.m1, inst.m2, inst.m3);
+    const Mat4 toClip = viewProj * model;
+    const float half = shape == static_cast<int>(MeshShape::capsule) ? 1.0f : 0.5f;
+    Vec2 lo(1), hi(-1);
+    float nearest = 1;
+    for (int i = 0; i < 8; ++i) {
+        const Vec4 c = toClip * Vec4((i & 1) ? 0.5f : -0.5f, (i & 2) ? half : -half,
+                                     (i & 4) ? 0.5f : -0.5f, 1);
+        if (c.w <= 1e-6f || c.z < -c.w) {
+            lo = Vec2(-1);
+            hi = Vec2(1);
+            nearest = -0.999f;
+            break;
+        }
+        const Vec3 ndc = Vec3(c) / c.w;
+        lo = glm::min(lo, Vec2(ndc));
+        hi = glm::max(hi, Vec2(ndc));
+        nearest = std::min(nearest, ndc.z);
+    }
+    lo = glm::max(lo, Vec2(-1));
+    hi = glm::min(hi, Vec2(1));
+    if (lo.x >= hi.x || lo.y >= hi.y) return;
+    const Mat4 toLocal = glm::inverse(model);
+    ShapeVertex v;
+    v.eye = Vec3(toLocal * Vec4(eye, 1));
+    v.color = inst.color;
+    v.axisX = Vec3(inst.m0);
+    v.axisY = Vec3(inst.m1);
+    v.axisZ = Vec3(inst.m2);
+    for (const Vec2 corner : {lo, Vec2(hi.x, lo.y), hi, Vec2(lo.x, hi.y)}) {
+        const Vec4 w = inverseViewProj * Vec4(corner, nearest, 1);
+        v.world = Vec3(w) / w.w;
+        v.local = Vec3(toLocal * Vec4(v.world, 1));
+        shapeVertices.push_back(v);
+    }
+}
+
+void GlRenderer::Impl::DrawShapeRects() {
+    const size_t quads = shapeVertices.size() / 4;
+    if (quads == 0) return;
+    glBindVertexArray(shapeVao);
+    if (quads > shapeQuadCapacity) {
+        shapeQuadCapacity = std::max(quads, 2 * shapeQuadCapacity);
+        std::vector<uint32_t> indices;
+        indices.reserve(6 * shapeQuadCapacity);
+        for (uint32_t q = 0; q < shapeQuadCapacity; ++q)
+            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(4 * q + k);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                     GL_STATIC_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, shapeVbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(shapeVertices.size() * sizeof(ShapeVertex)),
+                 shapeVertices.data(), GL_STREAM_DRAW);
+    // Rectangles face either way; the depth each pixel writes is the shape's own.
+    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(6 * quads), GL_UNSIGNED_INT, nullptr);
+    if (culling) glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::Impl::DrawQuads(GLuint program, const std::vector<QuadInstanceData>& data,

@@ -1,7 +1,7 @@
-// Draws a world with OpenGL: the scene's meshes instanced by shape (round shapes ray-cast exactly
-// in the box around them, tiny ones as dots, out-of-view ones skipped), outlines, blob shadows,
-// particles, then the interface quads and texts in one batch. Used by the window in the render phase; needs a current GL 3.3 core or
-// GL ES 3.0 context.
+// Draws a world with OpenGL: the scene's meshes in one call per shape (round shapes ray-cast
+// exactly in the screen rectangle that holds them, tiny ones as dots, out-of-view ones skipped),
+// outlines, blob shadows, particles, then the interface quads and texts in one batch. Used by the
+// window in the render phase; needs a current GL 3.3 core or GL ES 3.0 context.
 #pragma once
 
 #include <memory>

@@ -21,8 +21,8 @@ vec3 Shade(vec3 color, vec3 n, vec3 toEye, vec3 lightDir) {
 }
 )";
 
-// Boxes and planes are lit per vertex; only the fade
-// into the background is worked out per pixel, since large planes have few vertices.
+// Boxes and planes are lit per vertex; only the fade into the background is worked out per
+// pixel, since large planes have few vertices.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -64,38 +64,38 @@ void main() {
 }
 )";
 
-// Round shapes (sphere, capsule, cylinder, cone) are not triangle meshes: each is the box around
-// it, whose far faces are drawn, and every pixel of the box casts a ray from the camera into the
-// shape's own space, where the shape is exact and one unit across. A sphere costs eight vertices
-// however near it comes; the software renderer shades the pixels on its spare threads. The
-// renderer puts `#define SHAPE n` (the MeshShape value) before the fragment shader. The outline
-// pass draws the far side of the grown shape in its flat colour, as the back faces of a shell.
+// Round shapes (sphere, capsule, cylinder, cone) are not triangle meshes: each is one rectangle
+// on the screen that holds it, and every pixel of the rectangle casts a ray from the camera into
+// the shape's own space, where the shape is exact and one unit across. A sphere costs four
+// vertices however near it comes; the software renderer shades the pixels on its spare threads.
+// The renderer puts `#define SHAPE n` (the MeshShape value) before the fragment shader. The
+// outline pass draws the far side of the grown shape in its flat colour, as the back faces of a
+// shell.
 inline constexpr const char* kShapeVertex = R"(
-layout(location = 0) in vec3 aPos;  // a corner of the box, in the shape's space
-layout(location = 2) in vec4 aM0;
-layout(location = 3) in vec4 aM1;
-layout(location = 4) in vec4 aM2;
-layout(location = 5) in vec4 aM3;
-layout(location = 6) in vec4 aColor;
-layout(location = 7) in vec4 aEye;  // the camera in the shape's space
+layout(location = 0) in vec3 aWorld;  // a corner of the rectangle, in the world
+layout(location = 1) in vec3 aLocal;  // the same point in the shape's space
+layout(location = 2) in vec3 aEye;    // the camera in the shape's space
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec3 aAxisX;  // the shape's axes in the world
+layout(location = 5) in vec3 aAxisY;
+layout(location = 6) in vec3 aAxisZ;
 uniform mat4 uViewProj;
-out vec4 vLocal;  // the box point in the shape's space, and its clip z
-out vec4 vWorld;  // the box point in the world, and its clip w
+out vec4 vLocal;  // the point in the shape's space, and its clip z
+out vec4 vWorld;  // the point in the world, and its clip w
 flat out vec3 vEye;
 flat out vec4 vColor;
 flat out vec3 vAxisX;
 flat out vec3 vAxisY;
 flat out vec3 vAxisZ;
 void main() {
-    vec4 w = mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0);
-    gl_Position = uViewProj * w;
-    vLocal = vec4(aPos, gl_Position.z);
-    vWorld = vec4(w.xyz, gl_Position.w);
-    vEye = aEye.xyz;
+    gl_Position = uViewProj * vec4(aWorld, 1.0);
+    vLocal = vec4(aLocal, gl_Position.z);
+    vWorld = vec4(aWorld, gl_Position.w);
+    vEye = aEye;
     vColor = aColor;
-    vAxisX = aM0.xyz;
-    vAxisY = aM1.xyz;
-    vAxisZ = aM2.xyz;
+    vAxisX = aAxisX;
+    vAxisY = aAxisY;
+    vAxisZ = aAxisZ;
 }
 )";
 
@@ -198,7 +198,7 @@ void main() {
     if (tFar < tNear || t <= 0.0) discard;
     vec3 world = uCamera + t * (vWorld.xyz - uCamera);
     vec2 clip = uCameraClip.zw + t * (vec2(vLocal.w, vWorld.w) - uCameraClip.zw);
-    if (clip.y <= 0.0) discard;
+    if (clip.y <= 0.0 || clip.x < -clip.y) discard;  // behind the camera or the near plane
     gl_FragDepth = clamp(0.5 * clip.x / clip.y + 0.5, 0.0, 1.0);
     vec3 color = vColor.rgb;
     if (!unlit) {

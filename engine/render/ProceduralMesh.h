@@ -1,8 +1,6 @@
-// Triangle meshes of the mesh renderer's shapes, built once when the renderer starts. The box and
-// the plane are drawn as they are: the box fills a unit box centred on the origin, the plane lies
-// flat at y = 0 facing up. A round shape (sphere, capsule, cylinder, cone) is drawn through the
-// box around it, eight corners one unit across (the capsule's two high), whose pixels the renderer
-// ray-casts against the exact shape.
+// Triangle meshes of the mesh renderer's flat-faced shapes, built once when the renderer starts:
+// the box fills a unit box centred on the origin, the plane lies flat at y = 0 facing up. The
+// round shapes have no mesh: the renderer ray-casts them.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +16,7 @@ struct MeshData {
     size_t VertexCount() const { return vertices.size() / 6; }
 };
 
-MeshData MakeMesh(MeshShape shape);
+MeshData MakeBox();
+MeshData MakePlane();
 
 }  // namespace hw
