@@ -27,7 +27,7 @@ namespace {
 constexpr float kDotPixels = 4;          // smaller objects are drawn as shaded dots
 constexpr float kOutlinePixels = 8;      // outlines of smaller objects are not drawn
 constexpr float kSmallestPixels = 0.7f;  // smaller objects are not drawn
-constexpr float kThinDotPixels = 0.35f;  // nor dots of parts thinner than this (a nest's band)
+constexpr float kThinPixels = 0.5f;      // nor round parts thinner than this (a far nest's band)
 constexpr float kShadowPixels = 2.5f;    // nor are smaller shadows
 // Shapes in drawing order: boxes and planes, which make the ground and take much of the screen,
 // after the objects standing on them, so that most of their hidden pixels fail the depth test.
@@ -129,6 +129,13 @@ struct QuadInstanceData {
     Vec4 b;
 };
 
+// A corner (-1..1 on both axes) of a shadow's or a particle's quad, with the quad's data.
+struct QuadVertex {
+    Vec2 corner;
+    Vec4 a;
+    Vec4 b;
+};
+
 struct UiVertex {
     float x, y, u, v;
     Vec4 color;
@@ -141,10 +148,12 @@ struct GlRenderer::Impl {
     GLuint meshProgram = 0, shadowProgram = 0, particleProgram = 0, uiProgram = 0;
     std::array<GLuint, kMeshShapeCount> shapePrograms{};  // the round shapes' ray casting
     std::array<GpuMesh, kMeshShapeCount> meshes{};        // the box and the plane
-    GLuint shapeVao = 0, shapeVbo = 0, shapeIbo = 0;
-    size_t shapeQuadCapacity = 0;  // rectangles the index buffer holds
+    GLuint shapeVao = 0, shapeVbo = 0;
     std::vector<ShapeVertex> shapeVertices;
-    GLuint quadVao = 0, quadVbo = 0, quadInstances = 0;
+    GLuint quadVao = 0, quadVbo = 0;
+    GLuint quadIbo = 0;       // two triangles a quad, for every quad drawn, shared by all quads
+    size_t quadCapacity = 0;  // quads the index buffer holds
+    std::vector<QuadVertex> quadVertices;
     GLuint uiVao = 0, uiVbo = 0;
     GLuint fontTexture = 0;
     std::vector<stbtt_bakedchar> glyphs = std::vector<stbtt_bakedchar>(96);
@@ -164,9 +173,10 @@ struct GlRenderer::Impl {
     void AddShapeRect(int shape, const MeshInstanceData& inst, const Mat4& viewProj,
                       const Mat4& inverseViewProj, Vec3 eye);
     void DrawShapeRects();
+    void IndexQuads(size_t quads);
     enum class Pass { opaque, outlines, translucent };
     void DrawMeshes(const Mat4& viewProj, const CameraView& camera, float focalPixels, Pass pass);
-    void DrawQuads(GLuint program, const std::vector<QuadInstanceData>& data, bool oneFloat);
+    void DrawQuads(const std::vector<QuadInstanceData>& data, bool oneFloat);
     void AddUiQuad(const UiItem& item);
     void AddUiText(const UiItem& item);
     void PushQuad(Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Vec4 color, Vec4 params, float angle,
@@ -187,10 +197,9 @@ GlRenderer::~GlRenderer() {
     for (GLuint p : r.shapePrograms)
         if (p) glDeleteProgram(p);
     glDeleteBuffers(1, &r.shapeVbo);
-    glDeleteBuffers(1, &r.shapeIbo);
     glDeleteVertexArrays(1, &r.shapeVao);
     glDeleteBuffers(1, &r.quadVbo);
-    glDeleteBuffers(1, &r.quadInstances);
+    glDeleteBuffers(1, &r.quadIbo);
     glDeleteVertexArrays(1, &r.quadVao);
     glDeleteBuffers(1, &r.uiVbo);
     glDeleteBuffers(1, &r.dotVbo);
@@ -307,26 +316,22 @@ bool GlRenderer::Init(bool es, const std::string& fontPath, std::string& error) 
         glVertexAttribPointer(i, i == 3 ? 4 : 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex),
                               reinterpret_cast<void*>(offsets[i]));
     }
-    glGenBuffers(1, &r.shapeIbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.shapeIbo);
+    glGenBuffers(1, &r.quadIbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.quadIbo);
 
-    // One unit quad (corners -1..1) shared by shadows and particles, with two instance vec4s.
-    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    // Shadows and particles: quads of four corners each, with two vec4s of the quad's data.
     glGenVertexArrays(1, &r.quadVao);
     glBindVertexArray(r.quadVao);
     glGenBuffers(1, &r.quadVbo);
     glBindBuffer(GL_ARRAY_BUFFER, r.quadVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glGenBuffers(1, &r.quadInstances);
-    glBindBuffer(GL_ARRAY_BUFFER, r.quadInstances);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), nullptr);
     for (GLuint i = 0; i < 2; ++i) {
         glEnableVertexAttribArray(1 + i);
-        glVertexAttribPointer(1 + i, 4, GL_FLOAT, GL_FALSE, sizeof(QuadInstanceData),
-                              reinterpret_cast<void*>(i * sizeof(Vec4)));
-        glVertexAttribDivisor(1 + i, 1);
+        glVertexAttribPointer(1 + i, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                              reinterpret_cast<void*>(offsetof(QuadVertex, a) + i * sizeof(Vec4)));
     }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.quadIbo);
 
     glGenVertexArrays(1, &r.uiVao);
     glBindVertexArray(r.uiVao);
@@ -366,7 +371,8 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
     for (auto& b : batches) b.clear();
     dots.clear();
     const Vec3 eye = camera.position;
-    auto consider = [&](int shape, const Mat4& model, Vec4 color) {
+    // `grown`: how much wider than its mesh an outline shell is on each side.
+    auto consider = [&](int shape, const Mat4& model, Vec4 color, float grown) {
         if (!outlines && (color.a < 0.999f) != (pass == Pass::translucent)) return;
         const Vec3 centre(model[3]);
         const float radius = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) +
@@ -377,24 +383,26 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
         const float pixels = radius / distance * focalPixels;
         if (outlines && pixels < kOutlinePixels) return;
         if (pixels < kSmallestPixels) return;
+        // The thin round parts of a far object (the band round a nest, farther off the nest too)
+        // would show a line a pixel thick at most: they are left out, with their outlines.
+        const float thinnest =
+            -grown + 0.5f * std::sqrt(std::min({glm::dot(Vec3(model[0]), Vec3(model[0])),
+                                                glm::dot(Vec3(model[1]), Vec3(model[1])),
+                                                glm::dot(Vec3(model[2]), Vec3(model[2]))}));
+        if (Round(shape) && thinnest / distance * focalPixels < kThinPixels) return;
         // An object a few pixels across looks the same as a dot, at a fraction of the cost.
         if (pixels < kDotPixels && shape != static_cast<int>(MeshShape::plane)) {
-            // The thin parts of a far object (the band round a nest) show nothing a dot could.
-            const float thinnest =
-                0.5f * std::sqrt(std::min({glm::dot(Vec3(model[0]), Vec3(model[0])),
-                                           glm::dot(Vec3(model[1]), Vec3(model[1])),
-                                           glm::dot(Vec3(model[2]), Vec3(model[2]))}));
-            if (pass == Pass::opaque && thinnest / distance * focalPixels >= kThinDotPixels)
-                dots.push_back({Vec4(centre, radius * 0.6f), color});
+            if (pass == Pass::opaque) dots.push_back({Vec4(centre, radius * 0.6f), color});
             return;
         }
         batches[shape].push_back({model[0], model[1], model[2], model[3], color});
     };
     for (int s = 0; s < kMeshShapeCount; ++s) {
         if (outlines)
-            for (const OutlineInstance& o : list.outlines[s]) consider(s, o.model, o.color);
+            for (const OutlineInstance& o : list.outlines[s])
+                consider(s, o.model, o.color, o.width);
         else
-            for (const MeshInstance& i : list.meshes[s]) consider(s, i.model, i.color);
+            for (const MeshInstance& i : list.meshes[s]) consider(s, i.model, i.color, 0);
     }
     // Solid meshes front to back, so that hidden fragments fail the depth test before they are
     // shaded; see-through ones back to front, so that they blend over what lies behind them.
@@ -498,16 +506,7 @@ void GlRenderer::Impl::DrawShapeRects() {
     const size_t quads = shapeVertices.size() / 4;
     if (quads == 0) return;
     glBindVertexArray(shapeVao);
-    if (quads > shapeQuadCapacity) {
-        shapeQuadCapacity = std::max(quads, 2 * shapeQuadCapacity);
-        std::vector<uint32_t> indices;
-        indices.reserve(6 * shapeQuadCapacity);
-        for (uint32_t q = 0; q < shapeQuadCapacity; ++q)
-            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(4 * q + k);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-                     GL_STATIC_DRAW);
-    }
+    IndexQuads(quads);
     glBindBuffer(GL_ARRAY_BUFFER, shapeVbo);
     glBufferData(GL_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(shapeVertices.size() * sizeof(ShapeVertex)),
@@ -519,18 +518,35 @@ void GlRenderer::Impl::DrawShapeRects() {
     if (culling) glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::Impl::DrawQuads(GLuint program, const std::vector<QuadInstanceData>& data,
-                                 bool oneFloat) {
+// Grows the shared index buffer to hold `quads` quads; a vertex array that uses it is bound.
+// Quads are drawn as plain triangles, not instances: the software renderer pays for each instance.
+void GlRenderer::Impl::IndexQuads(size_t quads) {
+    if (quads <= quadCapacity) return;
+    quadCapacity = std::max(quads, 2 * quadCapacity);
+    std::vector<uint32_t> indices;
+    indices.reserve(6 * quadCapacity);
+    for (uint32_t q = 0; q < quadCapacity; ++q)
+        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(4 * q + k);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+}
+
+void GlRenderer::Impl::DrawQuads(const std::vector<QuadInstanceData>& data, bool oneFloat) {
     if (data.empty()) return;
+    quadVertices.clear();
+    for (const QuadInstanceData& q : data)
+        for (const Vec2 corner : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})
+            quadVertices.push_back({corner, q.a, q.b});
     glBindVertexArray(quadVao);
-    glBindBuffer(GL_ARRAY_BUFFER, quadInstances);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(QuadInstanceData)),
-                 data.data(), GL_STREAM_DRAW);
+    IndexQuads(data.size());
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadVertices.size() * sizeof(QuadVertex)),
+                 quadVertices.data(), GL_STREAM_DRAW);
     // The shadow shader reads two floats as its second attribute.
-    glVertexAttribPointer(2, oneFloat ? 2 : 4, GL_FLOAT, GL_FALSE, sizeof(QuadInstanceData),
-                          reinterpret_cast<void*>(sizeof(Vec4)));
-    (void)program;
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(data.size()));
+    glVertexAttribPointer(2, oneFloat ? 2 : 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<void*>(offsetof(QuadVertex, b)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(6 * data.size()), GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
 }
 
@@ -642,7 +658,7 @@ void GlRenderer::Draw(World& world, int width, int height) {
     glUseProgram(r.shadowProgram);
     glUniformMatrix4fv(glGetUniformLocation(r.shadowProgram, "uViewProj"), 1, GL_FALSE,
                        &viewProj[0][0]);
-    r.DrawQuads(r.shadowProgram, r.quads, true);
+    r.DrawQuads(r.quads, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     glEnable(GL_CULL_FACE);
@@ -659,7 +675,7 @@ void GlRenderer::Draw(World& world, int width, int height) {
     const Vec3 up(camera.view[0][1], camera.view[1][1], camera.view[2][1]);
     glUniform3fv(glGetUniformLocation(r.particleProgram, "uRight"), 1, &right[0]);
     glUniform3fv(glGetUniformLocation(r.particleProgram, "uUp"), 1, &up[0]);
-    r.DrawQuads(r.particleProgram, r.quads, false);
+    r.DrawQuads(r.quads, false);
 
     // The interface, in one batch over the scene.
     glDisable(GL_DEPTH_TEST);
