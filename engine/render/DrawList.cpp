@@ -14,6 +14,13 @@ namespace hw {
 
 namespace {
 
+constexpr size_t kAhead = 8;     // how many items ahead the walks over live lists prefetch
+constexpr int kObjectLines = 5;  // cache lines of an object that the draw list reads
+
+void Prefetch(const void* p, int lines) {
+    for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
+}
+
 // A surface that can catch blob shadows: the top of a plane or of a wide, flat box.
 struct Receiver {
     float minX, maxX, minZ, maxZ, top;
@@ -50,24 +57,19 @@ bool HasOutline(const GameObject& o) {
     return false;
 }
 
-// The outline shells of the meshes an enabled outline covers: those of its object and of the
-// object's active children, down to a child with an outline of its own.
-void AddOutlines(const Outline& outline, DrawList& out) {
+// The outline shells of the meshes an enabled outline covers: those of `o` and of its active
+// children, down to a child with an outline of its own.
+void AddOutlines(const Outline& outline, const GameObject& o, DrawList& out) {
     const TypeInfo* meshType = &TypeOf<MeshRenderer>();
-    std::vector<const GameObject*> stack{&outline.Object()};
-    while (!stack.empty()) {
-        const GameObject* o = stack.back();
-        stack.pop_back();
-        for (const auto& c : o->Components()) {
-            if (&c->Type() != meshType || !c->IsCreated()) continue;
-            const auto& mesh = static_cast<const MeshRenderer&>(*c);
-            if (!mesh.enabled || mesh.mesh == MeshShape::plane) continue;
-            out.outlines[static_cast<size_t>(mesh.mesh)].push_back(
-                {Grown(MeshModel(mesh), outline.width), outline.color, outline.width});
-        }
-        for (const GameObject* child : o->Children())
-            if (child->ActiveInHierarchy() && !HasOutline(*child)) stack.push_back(child);
+    for (const auto& c : o.Components()) {
+        if (&c->Type() != meshType || !c->IsCreated()) continue;
+        const auto& mesh = static_cast<const MeshRenderer&>(*c);
+        if (!mesh.enabled || mesh.mesh == MeshShape::plane) continue;
+        out.outlines[static_cast<size_t>(mesh.mesh)].push_back(
+            {Grown(MeshModel(mesh), outline.width), outline.color, outline.width});
     }
+    for (const GameObject* child : o.Children())
+        if (child->ActiveInHierarchy() && !HasOutline(*child)) AddOutlines(outline, *child, out);
 }
 
 // A small integer hash, so that a burst looks the same every time it plays.
@@ -126,7 +128,13 @@ void BuildDrawList(const World& world, DrawList& out) {
     const double now = world.Time().NowSeconds();
     std::vector<Receiver> receivers;
     std::vector<std::pair<Vec3, Vec3>> casters;  // centre and half extents
-    for (const MeshRenderer* mesh : MeshRenderer::Shown()) {
+    const std::vector<MeshRenderer*>& shown = MeshRenderer::Shown();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        // The renderers and their objects lie all over memory: ask for the ones a few steps
+        // ahead now, so that their loads overlap with this one's work.
+        if (i + 2 * kAhead < shown.size()) Prefetch(shown[i + 2 * kAhead], 1);
+        if (i + kAhead < shown.size()) Prefetch(&shown[i + kAhead]->Object(), kObjectLines);
+        const MeshRenderer* mesh = shown[i];
         if (!mesh->enabled) continue;
         const GameObject* o = &mesh->Object();
         if (&o->GetWorld() != &world || !o->ActiveInHierarchy()) continue;
@@ -147,10 +155,14 @@ void BuildDrawList(const World& world, DrawList& out) {
         else if (mesh->shadow)
             casters.emplace_back(centre, half);
     }
-    for (const Outline* outline : LiveEntry<Outline>::All())
+    const std::vector<Outline*>& outlines = LiveEntry<Outline>::All();
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        if (i + kAhead < outlines.size()) Prefetch(outlines[i + kAhead], 1);
+        const Outline* outline = outlines[i];
         if (outline->enabled && outline->IsCreated() && &outline->GetWorld() == &world &&
             outline->Object().ActiveInHierarchy())
-            AddOutlines(*outline, out);
+            AddOutlines(*outline, outline->Object(), out);
+    }
     for (const ParticleEffect* effect : LiveEntry<ParticleEffect>::All())
         if (effect->IsCreated() && &effect->GetWorld() == &world &&
             effect->Object().ActiveInHierarchy() && effect->IsPlaying())
