@@ -68,8 +68,10 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     std::unique_ptr<GlRenderer> renderer = std::make_unique<GlRenderer>();
     std::shared_ptr<PointerFeed> feed = std::make_shared<PointerFeed>();
+    GLsync previousFrame = nullptr;  // the fence after the last frame shown
 
     ~Impl() {
+        if (previousFrame) glDeleteSync(previousFrame);
         renderer.reset();  // its GL objects go while the context is still there
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
@@ -233,10 +235,18 @@ void Window::Draw(World& world) {
 }
 
 void Window::Present() {
-    // Wait for the frame: without a display nothing else holds the game back, and the software
-    // renderer would queue frame after frame in memory.
-    glFinish();
-    SDL_GL_SwapWindow(impl_->window);
+    // One frame in flight: the game makes the next frame while the renderer finishes this one,
+    // but waits for the one before, since without a display nothing else holds it back and the
+    // software renderer would queue frame after frame in memory.
+    Impl& impl = *impl_;
+    GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (impl.previousFrame) {
+        glClientWaitSync(impl.previousFrame, 0, GL_TIMEOUT_IGNORED);
+        glDeleteSync(impl.previousFrame);
+    }
+    impl.previousFrame = done;
+    SDL_GL_SwapWindow(impl.window);
 }
 
 std::vector<unsigned char> Window::ReadPixels() const {
