@@ -269,6 +269,38 @@ TEST_F(Contacts, EventOrderIsDeterministic) {
                                "mover>stay>b", "b>stay>mover", "mover>stay>a", "a>stay>mover"}));
 }
 
+// Stays reach the components that override them at the time of delivery: one added by an entry
+// handler hears the stays of that same step, one added between steps hears the next, one
+// destroyed hears no more.
+TEST_F(Contacts, StaysReachTheComponentsListeningNow) {
+    struct StayCount : Component {
+        int* stays = nullptr;
+        void OnTriggerStay(Collider&) override { ++*stays; }
+    };
+    int stays = 0;
+    GameObject& zone = world.CreateObject("zone");
+    zone.Add<SphereCollider>().isTrigger = true;
+    Sphere("resting", {0.2f, 0, 0}, 0.5f, true).Add<RigidBody>().isKinematic = true;
+    GameObject& walker = Sphere("walker", {5, 0, 0}, 0.5f, true);
+    walker.Add<RigidBody>().isKinematic = true;
+    EXPECT_EQ(Step(), (Strings{"resting>enter>zone", "resting>stay>zone"}));
+    StayCount* counter = nullptr;
+    walker.Get<ContactLog>()->onEnter = [&](ContactLog&, Collider& other) {
+        if (&other.Object() != &zone) return;
+        counter = &zone.Add<StayCount>();
+        counter->stays = &stays;
+    };
+    walker.SetLocalPosition({-0.2f, 0, 0});
+    Step();
+    EXPECT_EQ(stays, 2);  // with both
+    world.Destroy(*counter);
+    Step();
+    EXPECT_EQ(stays, 2);
+    zone.Add<StayCount>().stays = &stays;
+    Step();
+    EXPECT_EQ(stays, 4);
+}
+
 // A dynamic body placed into a solid box is pushed out of it and stays upright.
 TEST_F(Contacts, DynamicBodyIsPushedOutAndNotToppled) {
     GameObject& ground = Box("ground", {0, -0.5f, 0}, {20, 1, 20}, false);

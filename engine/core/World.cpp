@@ -80,6 +80,7 @@ void World::Destroy(GameObject& object) {
 void World::Destroy(Component& component) {
     if (component.removePending_) return;
     component.removePending_ = true;
+    ListenersChanged(component);
     componentDestroyQueue_.push_back(&component);
 }
 
@@ -140,11 +141,10 @@ void World::QueueTransformChanged(GameObject* object) {
     transformChanges_.push_back(object);
 }
 
-std::vector<GameObject*> World::TakeTransformChanges() {
-    std::vector<GameObject*> out;
+void World::TakeTransformChanges(std::vector<GameObject*>& out) {
+    out.clear();
     out.swap(transformChanges_);
     for (GameObject* o : out) o->transformQueued_ = false;
-    return out;
 }
 
 // --- creation and activation -----------------------------------------------------------------
@@ -188,6 +188,7 @@ void World::RunCreation(std::vector<Component*>& pending) {
         // An object deactivated since it was queued creates its components when next activated.
         if (c->created_ || !c->object_->activeInHierarchy_ || c->object_->destroyPending_) continue;
         c->created_ = true;
+        ListenersChanged(*c);
         const uint32_t m = c->type_->moments;
         if (m & kMomentPhysicsStep) stepList_.push_back(c);
         if (m & kMomentFrame) frameList_.push_back(c);
@@ -208,6 +209,7 @@ void World::RunCreation(std::vector<Component*>& pending) {
 
 void World::Uncreate(Component& c) {
     c.created_ = false;
+    ListenersChanged(c);
     std::erase(stepList_, &c);
     std::erase(frameList_, &c);
     std::erase(firstFrameList_, &c);
@@ -310,7 +312,13 @@ void World::RemoveComponent(Component& c) {
     if (c.created_ && (c.type_->moments & kMomentRemove)) c.OnRemove();
     c.created_ = false;
     c.removePending_ = true;
+    ListenersChanged(c);
     listsDirty_ = true;
+}
+
+void World::ListenersChanged(const Component& c) {
+    for (uint32_t m = c.type_->moments; m; m &= m - 1)
+        ++listenerStamps_[static_cast<size_t>(std::countr_zero(m))];
 }
 
 void World::RemoveObjectTree(GameObject& root, std::vector<std::shared_ptr<void>>& keep) {

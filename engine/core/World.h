@@ -18,6 +18,9 @@
 // exception: an object destroyed by a removal moment leaves in the same pass.
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -120,7 +123,14 @@ class World {
 
     // --- engine internals --------------------------------------------------------------------
     // Objects whose transform changed and that have colliders below them, since the last call.
-    std::vector<GameObject*> TakeTransformChanges();
+    // `out` is cleared and handed the list; its capacity is kept for the next changes.
+    void TakeTransformChanges(std::vector<GameObject*>& out);
+    // Changes whenever a component that overrides `moment` is created, uncreated or marked for
+    // removal, so that an engine system can remember which objects listen to that moment.
+    uint64_t ListenerStamp(Moment moment) const {
+        return listenerStamps_[static_cast<size_t>(
+            std::countr_zero(static_cast<uint32_t>(moment)))];
+    }
     // Creates the components of an object's active subtree that are not created yet.
     void CreateComponentsOf(GameObject& object);
     // Objects whose active-in-hierarchy state just became `active`, parents before children.
@@ -136,6 +146,7 @@ class World {
     void CreateComponent(Component& c);
     void RunCreation(std::vector<Component*>& pending);
     void Uncreate(Component& c);
+    void ListenersChanged(const Component& c);
     void RunRemovals();
     void RemoveObjectTree(GameObject& object, std::vector<std::shared_ptr<void>>& keep);
     void RemoveComponent(Component& c);
@@ -172,6 +183,7 @@ class World {
     std::vector<Component*> batchPending_;
     int batch_ = 0;
     bool listsDirty_ = false;
+    std::array<uint64_t, 8> listenerStamps_{};
 
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

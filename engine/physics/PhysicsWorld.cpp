@@ -1,6 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -35,8 +34,8 @@ btMatrix3x3 ToBt(const glm::mat3& m) {
                        m[2][2]);
 }
 
-btDbvtVolume VolumeOf(const Aabb& a, float margin) {
-    return btDbvtVolume::FromMM(ToBt(a.min - Vec3(margin)), ToBt(a.max + Vec3(margin)));
+Aabb Grown(const Aabb& a, float margin) {
+    return {a.min - Vec3(margin), a.max + Vec3(margin)};
 }
 
 // Bounds of a box given in one frame, seen from a frame placed at (r, t) within it.
@@ -49,35 +48,11 @@ Aabb PlacedBounds(Vec3 center, Vec3 extent, const glm::mat3& r, Vec3 t) {
     return {c - e, c + e};
 }
 
-bool Overlap(const btDbvtVolume& a, const btDbvtVolume& b) {
-    return Intersect(a, b);
-}
-
-// Leaves of `root` whose bounds overlap `volume`, appended to `out`.
-template <class T>
-void CollectLeaves(const btDbvtNode* root, const btDbvtVolume& volume,
-                   std::vector<const btDbvtNode*>& stack, std::vector<T*>& out) {
-    if (!root) return;
-    stack.clear();
-    stack.push_back(root);
-    while (!stack.empty()) {
-        const btDbvtNode* n = stack.back();
-        stack.pop_back();
-        if (!Overlap(n->volume, volume)) continue;
-        if (n->isinternal()) {
-            stack.push_back(n->childs[0]);
-            stack.push_back(n->childs[1]);
-        } else {
-            out.push_back(static_cast<T*>(n->data));
-        }
-    }
-}
-
 // Whether the segment origin + dir * [0, maxT] meets the box.
-bool RayMeetsBox(const btDbvtVolume& v, Vec3 origin, Vec3 dir, float maxT) {
+bool RayMeetsBox(const Aabb& v, Vec3 origin, Vec3 dir, float maxT) {
     float t0 = 0, t1 = maxT;
-    const btVector3& mi = v.Mins();
-    const btVector3& mx = v.Maxs();
+    const Vec3& mi = v.min;
+    const Vec3& mx = v.max;
     for (int i = 0; i < 3; ++i) {
         if (std::abs(dir[i]) < 1e-12f) {
             if (origin[i] < mi[i] || origin[i] > mx[i]) return false;
@@ -104,6 +79,10 @@ bool SameShape(const Shape& a, const Shape& b) {
 
 uint64_t PairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+}
+
+size_t PairHash(uint64_t key) {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
 }  // namespace
@@ -135,12 +114,17 @@ struct PhysicsWorld::Record {
     uint32_t id = 0;
     int slot = -1;
     Body* body = nullptr;
-    size_t index = 0;  // in body->records
-    btDbvtNode* leaf = nullptr;
+    size_t index = 0;              // in body->records
+    int leaf = BoundsTree::kNone;  // in body->tree
     Shape local;
+    ShapeKind kind = ShapeKind::kSphere;
+    bool sized = true;  // a box, sphere or capsule (any other collider is a point)
     bool trigger = false;
     bool joined = false;
     bool pending = false;
+    bool listens = false;          // a created component of its object overrides stays
+    uint64_t listenStamp = ~0ull;  // the world's listener stamp when `listens` was read
+    uint32_t epoch = 0;            // bumped whenever it leaves, which ends its pairs
 };
 
 struct Body {
@@ -148,25 +132,21 @@ struct Body {
     GameObject* owner = nullptr;
     RigidBody* rigid = nullptr;
     std::vector<PhysicsWorld::Record*> records;
-    btDbvt tree;
-    btDbvtNode* leaf = nullptr;  // in the static or the mobile tree
+    BoundsTree tree;
+    int leaf = BoundsTree::kNone;  // in the static or the mobile tree
     bool mobile = false;
     bool dirty = false;
     bool dead = false;
     bool posed = false;
     bool dynamicsDirty = false;
     int solids = 0;
-    int leavesWhenBalanced = 0;  // the tree is rebuilt once it has grown by a quarter since
     Vec3 position{0, 0, 0};
     glm::mat3 rotation{1.0f};
     Vec3 scale{1, 1, 1};
     std::unique_ptr<BodyDynamics> dyn;
 };
 
-PhysicsWorld::PhysicsWorld(World& world)
-    : world_(world),
-      staticTree_(std::make_unique<btDbvt>()),
-      mobileTree_(std::make_unique<btDbvt>()) {}
+PhysicsWorld::PhysicsWorld(World& world) : world_(world) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& [owner, body] : bodies_) DestroyDynamics(*body);
@@ -204,6 +184,12 @@ void PhysicsWorld::AddCollider(Collider& c) {
         records_[static_cast<size_t>(slot)] = std::make_unique<Record>();
         r = records_[static_cast<size_t>(slot)].get();
         r->collider = &c;
+        if (dynamic_cast<BoxCollider*>(&c))
+            r->kind = ShapeKind::kBox;
+        else if (dynamic_cast<CapsuleCollider*>(&c))
+            r->kind = ShapeKind::kCapsule;
+        else
+            r->sized = dynamic_cast<SphereCollider*>(&c) != nullptr;
         r->id = nextColliderId_++;
         r->slot = slot;
         c.physicsSlot = slot;
@@ -223,7 +209,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     if (!r) return;
     Leave(*r);
     const int slot = r->slot;
-    records_[static_cast<size_t>(slot)].reset();
+    removedRecords_.push_back(std::move(records_[static_cast<size_t>(slot)]));
     freeSlots_.push_back(slot);
     c.physicsSlot = -1;
 }
@@ -292,8 +278,8 @@ Body& PhysicsWorld::BodyFor(GameObject& owner) {
 
 void PhysicsWorld::DropBodyIfEmpty(Body& b) {
     if (!b.records.empty() || b.rigid || b.dead) return;
-    if (b.leaf) (b.mobile ? *mobileTree_ : *staticTree_).remove(b.leaf);
-    b.leaf = nullptr;
+    if (b.leaf != BoundsTree::kNone) (b.mobile ? mobileTree_ : staticTree_).Remove(b.leaf);
+    b.leaf = BoundsTree::kNone;
     DestroyDynamics(b);
     b.dead = true;
     auto it = bodies_.find(b.owner);
@@ -318,10 +304,10 @@ void PhysicsWorld::MarkDynamicsDirty(Body& b) {
 void PhysicsWorld::SetMobile(Body& b) {
     if (b.mobile) return;
     b.mobile = true;
-    if (b.leaf) {
-        const btDbvtVolume v = b.leaf->volume;
-        staticTree_->remove(b.leaf);
-        b.leaf = mobileTree_->insert(v, &b);
+    if (b.leaf != BoundsTree::kNone) {
+        const Aabb v = staticTree_.Bounds(b.leaf);
+        staticTree_.Remove(b.leaf);
+        b.leaf = mobileTree_.Insert(v, &b);
     }
     if (b.dyn && !b.dyn->rigid) {
         b.dyn->object->setCollisionFlags(
@@ -352,20 +338,20 @@ bool PhysicsWorld::UpdatePose(Body& b, bool force, bool fromDynamics) {
 }
 
 void PhysicsWorld::UpdateWorldBounds(Body& b) {
-    btDbvt& tree = b.mobile ? *mobileTree_ : *staticTree_;
-    if (!b.tree.m_root) {
-        if (b.leaf) tree.remove(b.leaf);
-        b.leaf = nullptr;
+    BoundsTree& tree = b.mobile ? mobileTree_ : staticTree_;
+    if (b.tree.Empty()) {
+        if (b.leaf != BoundsTree::kNone) tree.Remove(b.leaf);
+        b.leaf = BoundsTree::kNone;
         return;
     }
-    const btDbvtVolume& local = b.tree.m_root->volume;
-    const Aabb a =
-        PlacedBounds(FromBt(local.Center()), FromBt(local.Extents()), b.rotation, b.position);
-    btDbvtVolume v = VolumeOf(a, kTreeMargin);
-    if (b.leaf)
-        tree.update(b.leaf, v);
+    const Aabb& local = b.tree.RootBounds();
+    const Aabb a = PlacedBounds((local.min + local.max) * 0.5f, (local.max - local.min) * 0.5f,
+                                b.rotation, b.position);
+    const Aabb v = Grown(a, kTreeMargin);
+    if (b.leaf != BoundsTree::kNone)
+        tree.Update(b.leaf, v);
     else
-        b.leaf = tree.insert(v, &b);
+        b.leaf = tree.Insert(v, &b);
 }
 
 Shape PhysicsWorld::LocalShape(const Record& r, const Body& body) const {
@@ -399,16 +385,23 @@ Shape PhysicsWorld::LocalShape(const Record& r, const Body& body) const {
         glm::mat3(sc.x > 0 ? c0 / sc.x : Vec3(1, 0, 0), sc.y > 0 ? c1 / sc.y : Vec3(0, 1, 0),
                   sc.z > 0 ? c2 / sc.z : Vec3(0, 0, 1));
     shape.center = c.center == Vec3(0, 0, 0) ? Vec3(m[3]) : Vec3(m * Vec4(c.center, 1));
-    if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-        shape.kind = ShapeKind::kSphere;
-        shape.radius = std::abs(sphere->radius) * std::max({sc.x, sc.y, sc.z});
-    } else if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        shape.kind = ShapeKind::kBox;
-        shape.half = glm::abs(box->size) * 0.5f * sc;
-    } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
-        shape.kind = ShapeKind::kCapsule;
-        shape.radius = std::abs(capsule->radius) * std::max(sc.x, sc.z);
-        shape.halfSegment = std::max(0.0f, std::abs(capsule->height) * sc.y * 0.5f - shape.radius);
+    shape.kind = r.kind;
+    if (!r.sized) return shape;
+    switch (r.kind) {
+        case ShapeKind::kSphere:
+            shape.radius = std::abs(static_cast<const SphereCollider&>(c).radius) *
+                           std::max({sc.x, sc.y, sc.z});
+            break;
+        case ShapeKind::kBox:
+            shape.half = glm::abs(static_cast<const BoxCollider&>(c).size) * 0.5f * sc;
+            break;
+        case ShapeKind::kCapsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            shape.radius = std::abs(capsule.radius) * std::max(sc.x, sc.z);
+            shape.halfSegment =
+                std::max(0.0f, std::abs(capsule.height) * sc.y * 0.5f - shape.radius);
+            break;
+        }
     }
     return shape;
 }
@@ -425,8 +418,7 @@ void PhysicsWorld::Leave(Record& r) {
     r.pending = false;
     if (!r.joined) return;
     r.joined = false;
-    for (auto it = pairs_.begin(); it != pairs_.end();)
-        it = (it->second.a == &r || it->second.b == &r) ? pairs_.erase(it) : std::next(it);
+    ++r.epoch;
     Detach(r);
 }
 
@@ -440,12 +432,7 @@ void PhysicsWorld::Assign(Record& r, Body& body, bool moved) {
         body.records.push_back(&r);
         r.local = s;
         r.trigger = trigger;
-        r.leaf = body.tree.insert(VolumeOf(BoundsOf(s), 0), &r);
-        if (body.tree.m_leaves > body.leavesWhenBalanced + body.leavesWhenBalanced / 4 + 16) {
-            // Leaves inserted one by one in the order members join make a deep tree.
-            body.tree.optimizeTopDown(8);
-            body.leavesWhenBalanced = body.tree.m_leaves;
-        }
+        r.leaf = body.tree.Insert(BoundsOf(s), &r);
         if (!r.trigger) {
             ++body.solids;
             MarkDynamicsDirty(body);
@@ -456,8 +443,7 @@ void PhysicsWorld::Assign(Record& r, Body& body, bool moved) {
             r.trigger = trigger;
         }
         r.local = s;
-        btDbvtVolume v = VolumeOf(BoundsOf(s), 0);
-        body.tree.update(r.leaf, v);
+        body.tree.Update(r.leaf, BoundsOf(s));
         MarkDynamicsDirty(body);
     } else {
         return;
@@ -470,8 +456,8 @@ void PhysicsWorld::Assign(Record& r, Body& body, bool moved) {
 void PhysicsWorld::Detach(Record& r) {
     Body* b = r.body;
     if (!b) return;
-    b->tree.remove(r.leaf);
-    r.leaf = nullptr;
+    b->tree.Remove(r.leaf);
+    r.leaf = BoundsTree::kNone;
     Record* last = b->records.back();
     b->records[r.index] = last;
     last->index = r.index;
@@ -497,7 +483,9 @@ void PhysicsWorld::Sync() {
             if (r && r->id == id && r->pending) Join(*r);
         }
     }
-    const std::vector<GameObject*> changes = world_.TakeTransformChanges();
+    // The list keeps its capacity from step to step (a nested sync would start its own).
+    std::vector<GameObject*> changes = std::move(changes_);
+    world_.TakeTransformChanges(changes);
     if (!changes.empty()) {
         for (GameObject* o : changes) ProcessChanged(*o);
         // Rigid bodies below a moved object move with it.
@@ -513,6 +501,7 @@ void PhysicsWorld::Sync() {
             }
         }
     }
+    changes_ = std::move(changes);
     if (!dynamicsDirty_.empty()) {
         auto list = std::move(dynamicsDirty_);
         dynamicsDirty_.clear();
@@ -524,10 +513,12 @@ void PhysicsWorld::Sync() {
 }
 
 void PhysicsWorld::ProcessChanged(GameObject& o) {
-    auto it = bodies_.find(&o);
-    if (it != bodies_.end() && IsOwner(o)) {
-        UpdatePose(*it->second);
-        return;
+    if (IsOwner(o)) {
+        auto it = bodies_.find(&o);
+        if (it != bodies_.end()) {
+            UpdatePose(*it->second);
+            return;
+        }
     }
     RefreshSubtree(o);
 }
@@ -747,107 +738,182 @@ void PhysicsWorld::Step(Micros step) {
 
 void PhysicsWorld::FindContacts() {
     for (Body* b : dirty_) {
-        if (b->dead) continue;
-        if (!b->leaf) continue;
-        const btDbvtVolume volume = b->leaf->volume;
+        if (b->dead || b->leaf == BoundsTree::kNone) continue;
+        const Aabb volume = (b->mobile ? mobileTree_ : staticTree_).Bounds(b->leaf);
         candidates_.clear();
-        CollectLeaves(mobileTree_->m_root, volume, stack_, candidates_);
-        if (b->mobile) CollectLeaves(staticTree_->m_root, volume, stack_, candidates_);
+        auto collect = [this, b](Body* c) {
+            if (c != b) candidates_.push_back(c);
+        };
+        mobileTree_.Query<Body>(volume, stack_, collect);
+        if (b->mobile) staticTree_.Query<Body>(volume, stack_, collect);
         for (Body* c : candidates_) {
-            if (c == b || (c->dirty && c->id < b->id && (c->mobile || b->mobile))) continue;
+            if (c->dirty && c->id < b->id && (c->mobile || b->mobile)) continue;
             TestBodies(*b, *c);
         }
     }
-    // Pairs not seen again this step end if one side changed; pairs where both stood still keep.
-    events_.clear();
-    stays_.clear();
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        Pair& p = it->second;
-        const bool gone = !p.a->body || !p.b->body || p.a->body == p.b->body ||
-                          (p.seen != stepIndex_ && (p.a->body->dirty || p.b->body->dirty));
-        if (gone) {
-            it = pairs_.erase(it);
-            continue;
-        }
-        if (p.fresh) {
-            const uint32_t m = p.trigger ? kMomentTriggerEnter : kMomentCollisionEnter;
-            events_.push_back({p.a->collider, p.b->collider, m});
-            events_.push_back({p.b->collider, p.a->collider, m});
-            p.fresh = false;
-        }
-        if (p.trigger) {
-            stays_.push_back({p.a->collider, p.b->collider, kMomentTriggerStay});
-            stays_.push_back({p.b->collider, p.a->collider, kMomentTriggerStay});
-        }
-        ++it;
-    }
-    events_.insert(events_.end(), stays_.begin(), stays_.end());
+    MergePairs();
     for (Body* b : dirty_) b->dirty = false;
     dirty_.clear();
     graveyard_.clear();
+    removedRecords_.clear();
 }
 
 void PhysicsWorld::TestBodies(Body& a, Body& b) {
+    // Each collider of the body with fewer colliders looks for the other's near it.
     Body& small = a.records.size() <= b.records.size() ? a : b;
     Body& large = &small == &a ? b : a;
     const glm::mat3 toLarge = glm::transpose(large.rotation);
     const Vec3 toLargeT = -(toLarge * large.position);
     for (Record* rs : small.records) {
         const Shape ws = Placed(rs->local, small.rotation, small.position);
-        if (large.records.size() == 1 && large.records[0]->leaf) {
+        if (large.records.size() == 1) {
             Record* rl = large.records[0];
             TestPair(*rs, ws, *rl, Placed(rl->local, large.rotation, large.position));
             continue;
         }
         const Shape inLarge = Placed(ws, toLarge, toLargeT);
         hits_.clear();
-        CollectLeaves(large.tree.m_root, VolumeOf(BoundsOf(inLarge), kTreeMargin), stack_, hits_);
+        large.tree.Query<Record>(Grown(BoundsOf(inLarge), kTreeMargin), stack_,
+                                 [this](Record* r) { hits_.push_back(r); });
         for (Record* rl : hits_)
             TestPair(*rs, ws, *rl, Placed(rl->local, large.rotation, large.position));
     }
 }
 
 void PhysicsWorld::TestPair(Record& ra, const Shape& wa, Record& rb, const Shape& wb) {
-    if (Dead(*ra.collider) || Dead(*rb.collider)) return;
     const uint64_t key = PairKey(ra.id, rb.id);
     const bool trigger = ra.trigger || rb.trigger;
-    auto it = pairs_.find(key);
+    auto existing = [&] {
+        const int i = FindPair(key);
+        return i >= 0 && Holds(pairs_[static_cast<size_t>(i)]) ? i : -1;
+    };
+    int found = -1;
     bool touching;
     if (trigger) {
         touching = Touching(wa, wb);
     } else {
-        touching = Separation(wa, wb) <= (it != pairs_.end() ? kContactKeep : kContactOffset);
+        found = existing();
+        touching = Separation(wa, wb) <= (found >= 0 ? kContactKeep : kContactOffset);
     }
     if (!touching) return;
-    if (it == pairs_.end()) {
-        Pair p;
-        p.a = ra.id < rb.id ? &ra : &rb;
-        p.b = ra.id < rb.id ? &rb : &ra;
-        p.trigger = trigger;
-        it = pairs_.emplace(key, p).first;
+    if (trigger) found = existing();
+    if (found >= 0) {
+        // A side destroyed since the pair formed is not told again, and leaves with its removal.
+        pairs_[static_cast<size_t>(found)].seen = stepIndex_;
+        return;
     }
-    it->second.seen = stepIndex_;
+    if (Dead(*ra.collider) || Dead(*rb.collider)) return;
+    Pair p;
+    p.key = key;
+    p.a = ra.id < rb.id ? &ra : &rb;
+    p.b = ra.id < rb.id ? &rb : &ra;
+    p.epochA = p.a->epoch;
+    p.epochB = p.b->epoch;
+    p.seen = stepIndex_;
+    p.trigger = trigger;
+    newPairs_.push_back(p);
+}
+
+bool PhysicsWorld::Holds(const Pair& p) {
+    return p.a->epoch == p.epochA && p.b->epoch == p.epochB;
+}
+
+size_t PhysicsWorld::ContactCount() const {
+    return static_cast<size_t>(std::count_if(pairs_.begin(), pairs_.end(), Holds));
+}
+
+int PhysicsWorld::FindPair(uint64_t key) const {
+    if (pairIndex_.empty()) return -1;
+    const size_t mask = pairIndex_.size() - 1;
+    for (size_t i = PairHash(key) & mask;; i = (i + 1) & mask) {
+        if (pairIndex_[i] == key) return static_cast<int>(pairIndexSlot_[i]);
+        if (pairIndex_[i] == 0) return -1;
+    }
+}
+
+void PhysicsWorld::IndexPairs() {
+    size_t capacity = 64;
+    while (capacity < 2 * pairs_.size()) capacity *= 2;
+    pairIndex_.assign(capacity, 0);
+    pairIndexSlot_.resize(capacity);
+    const size_t mask = capacity - 1;
+    for (size_t k = 0; k < pairs_.size(); ++k) {
+        size_t i = PairHash(pairs_[k].key) & mask;
+        while (pairIndex_[i] != 0) i = (i + 1) & mask;
+        pairIndex_[i] = pairs_[k].key;
+        pairIndexSlot_[i] = static_cast<uint32_t>(k);
+    }
+}
+
+void PhysicsWorld::MergePairs() {
+    // Pairs not found again end if one side changed; pairs where both stood still keep.
+    auto stands = [](const Pair& p) {
+        const Body* a = p.a->body;
+        const Body* b = p.b->body;
+        return Holds(p) && a && b && a != b && !a->dirty && !b->dirty;
+    };
+    auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
+    std::sort(newPairs_.begin(), newPairs_.end(), byKey);
+    merged_.clear();
+    entries_.clear();
+    size_t j = 0;
+    auto takeNew = [&] {
+        entries_.push_back(static_cast<uint32_t>(merged_.size()));
+        merged_.push_back(newPairs_[j++]);
+    };
+    for (const Pair& p : pairs_) {
+        while (j < newPairs_.size() && newPairs_[j].key < p.key) takeNew();
+        if (p.seen == stepIndex_ || stands(p)) merged_.push_back(p);
+    }
+    while (j < newPairs_.size()) takeNew();
+    pairs_.swap(merged_);
+    newPairs_.clear();
+    IndexPairs();
+}
+
+bool PhysicsWorld::ListensToStay(Record& r) {
+    const uint64_t stamp = world_.ListenerStamp(kMomentTriggerStay);
+    if (r.listenStamp != stamp) {
+        r.listenStamp = stamp;
+        r.listens = false;
+        for (const auto& c : r.collider->Object().Components())
+            if ((c->Type().moments & kMomentTriggerStay) && c->IsCreated() && !c->IsRemovePending())
+                r.listens = true;
+    }
+    return r.listens;
+}
+
+void PhysicsWorld::DeliverSide(Record& self, Record& other, uint32_t moment) {
+    Collider& s = *self.collider;
+    Collider& o = *other.collider;
+    if (Dead(s) || Dead(o)) return;
+    const auto& components = s.Object().Components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component& c = *components[i];
+        if (!(c.Type().moments & moment) || !c.IsCreated() || c.IsRemovePending()) continue;
+        if (moment == kMomentTriggerEnter)
+            c.OnTriggerEnter(o);
+        else if (moment == kMomentTriggerStay)
+            c.OnTriggerStay(o);
+        else
+            c.OnCollisionEnter(o);
+        if (Dead(s) || Dead(o)) break;
+    }
 }
 
 void PhysicsWorld::Deliver() {
-    // Collected first and delivered afterwards, so that handlers may change the scene freely;
-    // an event whose collider has gone is skipped.
-    delivering_.swap(events_);
-    events_.clear();
-    for (const Event& e : delivering_) {
-        if (Dead(*e.self) || Dead(*e.other)) continue;
-        const auto& components = e.self->Object().Components();
-        for (size_t i = 0; i < components.size(); ++i) {
-            Component& c = *components[i];
-            if (!(c.Type().moments & e.moment) || !c.IsCreated() || c.IsRemovePending()) continue;
-            if (e.moment == kMomentTriggerEnter)
-                c.OnTriggerEnter(*e.other);
-            else if (e.moment == kMomentTriggerStay)
-                c.OnTriggerStay(*e.other);
-            else
-                c.OnCollisionEnter(*e.other);
-            if (Dead(*e.self) || Dead(*e.other)) break;
-        }
+    // The pairs stay as they are until the next step, so handlers may change the scene freely: a
+    // pair whose collider has left since, or is gone or inactive, is skipped.
+    for (uint32_t i : entries_) {
+        const Pair& p = pairs_[i];
+        const uint32_t moment = p.trigger ? kMomentTriggerEnter : kMomentCollisionEnter;
+        if (Holds(p)) DeliverSide(*p.a, *p.b, moment);
+        if (Holds(p)) DeliverSide(*p.b, *p.a, moment);
+    }
+    for (const Pair& p : pairs_) {
+        if (!p.trigger) continue;
+        if (Holds(p) && ListensToStay(*p.a)) DeliverSide(*p.a, *p.b, kMomentTriggerStay);
+        if (Holds(p) && ListensToStay(*p.b)) DeliverSide(*p.b, *p.a, kMomentTriggerStay);
     }
 }
 
@@ -858,52 +924,34 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask
     const Vec3 dir = glm::normalize(ray.direction);
     float best = maxDistance;
     bool found = false;
-    std::vector<const btDbvtNode*> stack;
-    for (btDbvt* tree : {staticTree_.get(), mobileTree_.get()}) {
-        if (!tree->m_root) continue;
-        stack.clear();
-        stack.push_back(tree->m_root);
-        while (!stack.empty()) {
-            const btDbvtNode* n = stack.back();
-            stack.pop_back();
-            if (!RayMeetsBox(n->volume, ray.origin, dir, best)) continue;
-            if (n->isinternal()) {
-                stack.push_back(n->childs[0]);
-                stack.push_back(n->childs[1]);
-                continue;
-            }
-            Body& b = *static_cast<Body*>(n->data);
-            // The ray in the body's frame.
-            const glm::mat3 rt = glm::transpose(b.rotation);
-            const Vec3 o = rt * (ray.origin - b.position);
-            const Vec3 d = rt * dir;
-            std::vector<const btDbvtNode*> inner{b.tree.m_root};
-            while (!inner.empty()) {
-                const btDbvtNode* m = inner.back();
-                inner.pop_back();
-                if (!m || !RayMeetsBox(m->volume, o, d, best)) continue;
-                if (m->isinternal()) {
-                    inner.push_back(m->childs[0]);
-                    inner.push_back(m->childs[1]);
-                    continue;
-                }
-                const Record& r = *static_cast<const Record*>(m->data);
-                const Collider& c = *r.collider;
-                if (Dead(c)) continue;
-                const int layer = c.Object().Layer();
-                if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
-                float t;
-                Vec3 normal;
-                if (!RayHit(r.local, o, d, best, t, normal)) continue;
-                best = t;
-                found = true;
-                hit.distance = t;
-                hit.point = ray.origin + dir * t;
-                hit.normal = b.rotation * normal;
-                hit.collider = const_cast<Collider*>(&c);
-            }
-        }
-    }
+    std::vector<int> stack, inner;
+    auto visitBody = [&](Body* body) {
+        Body& b = *body;
+        // The ray in the body's frame.
+        const glm::mat3 rt = glm::transpose(b.rotation);
+        const Vec3 o = rt * (ray.origin - b.position);
+        const Vec3 d = rt * dir;
+        b.tree.Traverse([&](const Aabb& box) { return RayMeetsBox(box, o, d, best); }, inner,
+                        [&](void* item) {
+                            const Record& r = *static_cast<const Record*>(item);
+                            const Collider& c = *r.collider;
+                            if (Dead(c)) return;
+                            const int layer = c.Object().Layer();
+                            if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) return;
+                            float t;
+                            Vec3 normal;
+                            if (!RayHit(r.local, o, d, best, t, normal)) return;
+                            best = t;
+                            found = true;
+                            hit.distance = t;
+                            hit.point = ray.origin + dir * t;
+                            hit.normal = b.rotation * normal;
+                            hit.collider = const_cast<Collider*>(&c);
+                        });
+    };
+    for (BoundsTree* tree : {&staticTree_, &mobileTree_})
+        tree->Traverse([&](const Aabb& box) { return RayMeetsBox(box, ray.origin, dir, best); },
+                       stack, [&](void* item) { visitBody(static_cast<Body*>(item)); });
     return found;
 }
 

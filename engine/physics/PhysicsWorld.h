@@ -4,14 +4,15 @@
 //
 // Colliders are grouped into bodies: the colliders of one hierarchy move as one body owned by its
 // root, or by the nearest object above them that has a rigid body. A body keeps its colliders in a
-// tree of bounds in its own frame, so moving a group with thousands of child colliders is one
-// update. Bodies sit in two trees of world bounds, one for bodies that have never moved and one
-// for the others; contacts are looked for only around bodies that changed since the last step.
+// tree of bounds in its own frame (kept balanced as colliders join and leave), so moving a group
+// with thousands of child colliders is one update. Bodies sit in two trees of world bounds, one for
+// bodies that have never moved and one for the others; contacts are looked for only around bodies
+// that changed since the last step. Touching pairs live in a list in delivery order; stays are told
+// only to objects with a component that overrides them.
 // Bullet simulates the dynamic rigid bodies against the solid colliders.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -19,11 +20,9 @@
 
 #include "engine/core/Backends.h"
 #include "engine/core/Math.h"
+#include "engine/physics/BoundsTree.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Shapes.h"
-
-class btDbvt;
-struct btDbvtNode;
 
 namespace hw {
 
@@ -65,22 +64,21 @@ class PhysicsWorld : public PhysicsSystem {
     void Sync();
 
     // Number of contact pairs now touching (tests and benchmarks).
-    size_t ContactCount() const { return pairs_.size(); }
+    size_t ContactCount() const;
 
     struct Record;  // one collider in the physics world
 
   private:
+    // Two colliders in contact. A pair holds while both sides stay joined: leaving bumps a
+    // collider's epoch, which ends its pairs without looking for them.
     struct Pair {
-        Record* a;  // the side that joined first
-        Record* b;
-        uint64_t seen = 0;
-        bool fresh = true;
+        uint64_t key = 0;     // the colliders' ids, the side that joined first in the high half
+        Record* a = nullptr;  // the side that joined first
+        Record* b = nullptr;
+        uint32_t epochA = 0;
+        uint32_t epochB = 0;
+        uint64_t seen = 0;  // the last step that found them touching
         bool trigger = false;
-    };
-    struct Event {
-        Collider* self;
-        Collider* other;
-        uint32_t moment;
     };
 
     Record* RecordOf(const Collider& c) const;
@@ -109,6 +107,12 @@ class PhysicsWorld : public PhysicsSystem {
     void FindContacts();
     void TestBodies(Body& a, Body& b);
     void TestPair(Record& ra, const Shape& wa, Record& rb, const Shape& wb);
+    static bool Holds(const Pair& p);
+    int FindPair(uint64_t key) const;
+    void IndexPairs();
+    void MergePairs();
+    bool ListensToStay(Record& r);
+    void DeliverSide(Record& self, Record& other, uint32_t moment);
     void Deliver();
 
     World& world_;
@@ -116,7 +120,8 @@ class PhysicsWorld : public PhysicsSystem {
     uint32_t nextColliderId_ = 1;
     uint64_t nextBodyId_ = 1;
 
-    std::vector<std::unique_ptr<Record>> records_;  // by Collider::physicsSlot
+    std::vector<std::unique_ptr<Record>> records_;         // by Collider::physicsSlot
+    std::vector<std::unique_ptr<Record>> removedRecords_;  // freed after the next contact pass
     std::vector<int> freeSlots_;
     std::vector<std::pair<int, uint32_t>> pendingJoins_;  // slot and collider id
     std::unordered_map<const GameObject*, std::unique_ptr<Body>> bodies_;
@@ -124,17 +129,20 @@ class PhysicsWorld : public PhysicsSystem {
     std::unordered_map<const GameObject*, RigidBody*> rigidBodies_;
     std::vector<Body*> dirty_;
     std::vector<Body*> dynamicsDirty_;
-    std::unique_ptr<btDbvt> staticTree_;
-    std::unique_ptr<btDbvt> mobileTree_;
-    std::map<uint64_t, Pair> pairs_;
+    BoundsTree staticTree_;
+    BoundsTree mobileTree_;
+    std::vector<Pair> pairs_;              // by key: the delivery order
+    std::vector<uint64_t> pairIndex_;      // open addressing: key, or 0 when free
+    std::vector<uint32_t> pairIndexSlot_;  // the pair's place in pairs_, next to its key
+    std::vector<Pair> newPairs_;           // found this step, not in pairs_ before
+    std::vector<Pair> merged_;
+    std::vector<uint32_t> entries_;  // new pairs (places in pairs_), told before every stay
     std::vector<Camera*> cameras_;
-    std::vector<Event> events_;
-    std::vector<Event> stays_;
-    std::vector<Event> delivering_;
-    std::vector<Body*> candidates_;
     std::vector<Record*> hits_;
-    std::vector<const btDbvtNode*> stack_;
+    std::vector<int> stack_;
+    std::vector<Body*> candidates_;
     std::vector<GameObject*> walk_;
+    std::vector<GameObject*> changes_;
     std::vector<std::pair<const TypeInfo*, bool>> colliderTypes_;  // which component types collide
 
     std::unique_ptr<Dynamics> dynamics_;

@@ -1,0 +1,170 @@
+#include "engine/physics/BoundsTree.h"
+
+#include <algorithm>
+
+namespace hw {
+
+namespace {
+
+Aabb Union(const Aabb& a, const Aabb& b) {
+    return {glm::min(a.min, b.min), glm::max(a.max, b.max)};
+}
+
+// Half the surface area: the cost of a box in the insertion heuristic.
+float Area(const Aabb& a) {
+    const Vec3 d = a.max - a.min;
+    return d.x * d.y + d.y * d.z + d.z * d.x;
+}
+
+}  // namespace
+
+int BoundsTree::Allocate() {
+    if (free_ == kNone) {
+        nodes_.emplace_back();
+        return static_cast<int>(nodes_.size()) - 1;
+    }
+    const int n = free_;
+    free_ = At(n).parent;
+    At(n) = Node{};
+    return n;
+}
+
+void BoundsTree::Free(int node) {
+    At(node).parent = free_;
+    At(node).height = -1;
+    free_ = node;
+}
+
+int BoundsTree::Insert(const Aabb& box, void* item) {
+    const int leaf = Allocate();
+    At(leaf).box = box;
+    At(leaf).item = item;
+    InsertLeaf(leaf);
+    ++leaves_;
+    return leaf;
+}
+
+void BoundsTree::Remove(int leaf) {
+    RemoveLeaf(leaf);
+    Free(leaf);
+    --leaves_;
+}
+
+void BoundsTree::Update(int leaf, const Aabb& box) {
+    RemoveLeaf(leaf);
+    At(leaf).box = box;
+    InsertLeaf(leaf);
+}
+
+void BoundsTree::InsertLeaf(int leaf) {
+    if (root_ == kNone) {
+        root_ = leaf;
+        At(leaf).parent = kNone;
+        return;
+    }
+    // Walk down to the sibling whose pairing with the leaf adds the least area to the tree.
+    const Aabb box = At(leaf).box;
+    int index = root_;
+    while (At(index).child[0] != kNone) {
+        const Node& n = At(index);
+        const float area = Area(n.box);
+        const float combined = Area(Union(n.box, box));
+        const float here = 2 * combined;                // a new parent of this node and the leaf
+        const float inherited = 2 * (combined - area);  // what every deeper choice adds above
+        float cost[2];
+        for (int i = 0; i < 2; ++i) {
+            const Node& c = At(n.child[i]);
+            const float grown = Area(Union(c.box, box));
+            cost[i] = (c.child[0] == kNone ? grown : grown - Area(c.box)) + inherited;
+        }
+        if (here < cost[0] && here < cost[1]) break;
+        index = cost[0] <= cost[1] ? n.child[0] : n.child[1];
+    }
+    const int sibling = index;
+    const int oldParent = At(sibling).parent;
+    const int parent = Allocate();
+    At(parent).parent = oldParent;
+    At(parent).box = Union(box, At(sibling).box);
+    At(parent).height = At(sibling).height + 1;
+    At(parent).child[0] = sibling;
+    At(parent).child[1] = leaf;
+    At(sibling).parent = parent;
+    At(leaf).parent = parent;
+    if (oldParent == kNone) {
+        root_ = parent;
+    } else {
+        Node& op = At(oldParent);
+        op.child[op.child[0] == sibling ? 0 : 1] = parent;
+    }
+    Refit(oldParent);
+}
+
+void BoundsTree::RemoveLeaf(int leaf) {
+    if (leaf == root_) {
+        root_ = kNone;
+        return;
+    }
+    const int parent = At(leaf).parent;
+    const int grand = At(parent).parent;
+    const int sibling = At(parent).child[0] == leaf ? At(parent).child[1] : At(parent).child[0];
+    Free(parent);
+    At(sibling).parent = grand;
+    if (grand == kNone) {
+        root_ = sibling;
+        return;
+    }
+    Node& g = At(grand);
+    g.child[g.child[0] == parent ? 0 : 1] = sibling;
+    Refit(grand);
+}
+
+void BoundsTree::Refit(int node) {
+    while (node != kNone) {
+        node = Balance(node);
+        Node& n = At(node);
+        const Node& a = At(n.child[0]);
+        const Node& b = At(n.child[1]);
+        n.height = 1 + std::max(a.height, b.height);
+        n.box = Union(a.box, b.box);
+        node = n.parent;
+    }
+}
+
+// Rotates the taller grandchild up where one side of `node` is more than one level taller than
+// the other; answers the node now in its place.
+int BoundsTree::Balance(int iA) {
+    Node& a = At(iA);
+    if (a.child[0] == kNone || a.height < 2) return iA;
+    const int iB = a.child[0], iC = a.child[1];
+    const int diff = At(iC).height - At(iB).height;
+    if (diff >= -1 && diff <= 1) return iA;
+    // The taller child rises to A's place; A keeps the shorter child and one grandchild.
+    const int up = diff > 1 ? iC : iB;    // the child that rises
+    const int keep = diff > 1 ? iB : iC;  // the child A keeps
+    const int slot = diff > 1 ? 1 : 0;    // A's child slot that the risen child held
+    Node& u = At(up);
+    const int iF = u.child[0], iG = u.child[1];
+    u.child[0] = iA;
+    u.parent = a.parent;
+    a.parent = up;
+    if (u.parent == kNone) {
+        root_ = up;
+    } else {
+        Node& p = At(u.parent);
+        p.child[p.child[0] == iA ? 0 : 1] = up;
+    }
+    // The taller grandchild stays with the risen node; the other goes down to A.
+    const bool fTaller = At(iF).height > At(iG).height;
+    const int stays = fTaller ? iF : iG;
+    const int moves = fTaller ? iG : iF;
+    u.child[1] = stays;
+    a.child[slot] = moves;
+    At(moves).parent = iA;
+    a.box = Union(At(keep).box, At(moves).box);
+    a.height = 1 + std::max(At(keep).height, At(moves).height);
+    u.box = Union(a.box, At(stays).box);
+    u.height = 1 + std::max(a.height, At(stays).height);
+    return up;
+}
+
+}  // namespace hw

@@ -1,0 +1,81 @@
+// The bounds tree behind bodies and contacts: after any sequence of insertions, moves and
+// removals a query finds exactly the leaves whose boxes overlap it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/BoundsTree.h"
+
+namespace hw {
+namespace {
+
+struct Item {
+    Aabb box;
+    int leaf = BoundsTree::kNone;
+};
+
+Aabb BoxAt(float x, float z, float half) {
+    return {{x - half, -half, z - half}, {x + half, half, z + half}};
+}
+
+std::vector<Item*> Found(const BoundsTree& tree, const Aabb& box) {
+    std::vector<int> stack;
+    std::vector<Item*> out;
+    tree.Query<Item>(box, stack, [&out](Item* i) { out.push_back(i); });
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<Item*> Expected(std::vector<Item>& items, const Aabb& box) {
+    std::vector<Item*> out;
+    for (Item& i : items)
+        if (i.leaf != BoundsTree::kNone && Overlaps(i.box, box)) out.push_back(&i);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Leaves arrive in a sweep along z (as members join a group moving forward), some move and some
+// leave; every query agrees with a brute-force scan.
+TEST(BoundsTree, QueriesMatchAScanThroughInsertMoveAndRemove) {
+    uint64_t seed = 7;
+    auto unit = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<float>(seed >> 40) / 16777216.0f;
+    };
+    std::vector<Item> items(2000);
+    BoundsTree tree;
+    auto check = [&] {
+        for (int q = 0; q < 50; ++q) {
+            const Aabb box = BoxAt(-4 + 8 * unit(), 400 * unit(), 3 * unit());
+            ASSERT_EQ(Found(tree, box), Expected(items, box));
+        }
+    };
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i].box = BoxAt(-4 + 8 * unit(), 0.2f * static_cast<float>(i), 0.5f);
+        items[i].leaf = tree.Insert(items[i].box, &items[i]);
+    }
+    EXPECT_EQ(tree.LeafCount(), 2000);
+    check();
+    for (size_t i = 0; i < items.size(); i += 3) {
+        items[i].box = BoxAt(-4 + 8 * unit(), 400 * unit(), 0.5f);
+        tree.Update(items[i].leaf, items[i].box);
+    }
+    check();
+    for (size_t i = 0; i < items.size(); i += 2) {
+        tree.Remove(items[i].leaf);
+        items[i].leaf = BoundsTree::kNone;
+    }
+    EXPECT_EQ(tree.LeafCount(), 1000);
+    check();
+    // Freed nodes are reused by later insertions.
+    for (size_t i = 0; i < items.size(); i += 2)
+        items[i].leaf = tree.Insert(items[i].box, &items[i]);
+    check();
+    for (Item& i : items) tree.Remove(i.leaf);
+    EXPECT_TRUE(tree.Empty());
+}
+
+}  // namespace
+}  // namespace hw
