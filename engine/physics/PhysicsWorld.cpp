@@ -109,39 +109,41 @@ struct BodyDynamics {
     bool dynamic = false;
 };
 
-struct PhysicsWorld::Record {
-    Collider* collider = nullptr;
+struct alignas(64) PhysicsWorld::Record {
     uint32_t id = 0;
-    int slot = -1;
+    uint32_t epoch = 0;  // bumped whenever it leaves, which ends its pairs
     Body* body = nullptr;
+    Shape local;
+    Collider* collider = nullptr;
+    int slot = -1;
     size_t index = 0;              // in body->records
     int leaf = BoundsTree::kNone;  // in body->tree
-    Shape local;
     ShapeKind kind = ShapeKind::kSphere;
     bool sized = true;  // a box, sphere or capsule (any other collider is a point)
     bool trigger = false;
     bool joined = false;
     bool pending = false;
-    bool listens = false;          // a created component of its object overrides stays
-    uint64_t listenStamp = ~0ull;  // the world's listener stamp when `listens` was read
-    uint32_t epoch = 0;            // bumped whenever it leaves, which ends its pairs
+    uint32_t listens = 0;            // the contact moments overridden by created components here
+    uint64_t listenStamp = ~0ull;    // the world's listener stamps when `listens` was read
+    Record* nextOnObject = nullptr;  // the next collider of the same object
 };
 
-struct Body {
+// The contact pass reads the first cache line of every body near a changed one.
+struct alignas(64) Body {
     uint64_t id = 0;
-    GameObject* owner = nullptr;
-    RigidBody* rigid = nullptr;
     std::vector<PhysicsWorld::Record*> records;
-    BoundsTree tree;
+    Vec3 position{0, 0, 0};
     int leaf = BoundsTree::kNone;  // in the static or the mobile tree
     bool mobile = false;
     bool dirty = false;
     bool dead = false;
     bool posed = false;
     bool dynamicsDirty = false;
-    int solids = 0;
-    Vec3 position{0, 0, 0};
     glm::mat3 rotation{1.0f};
+    GameObject* owner = nullptr;
+    RigidBody* rigid = nullptr;
+    BoundsTree tree;
+    int solids = 0;
     Vec3 scale{1, 1, 1};
     std::unique_ptr<BodyDynamics> dyn;
 };
@@ -149,7 +151,10 @@ struct Body {
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& [owner, body] : bodies_) DestroyDynamics(*body);
+    bodies_.ForEach([this](const GameObject*, Body* body) {
+        DestroyDynamics(*body);
+        delete body;
+    });
     for (auto& body : graveyard_) DestroyDynamics(*body);
 }
 
@@ -193,6 +198,14 @@ void PhysicsWorld::AddCollider(Collider& c) {
         r->id = nextColliderId_++;
         r->slot = slot;
         c.physicsSlot = slot;
+        // Last on its object's list, so an object's colliders are read in the order they came.
+        Record* on = objectRecords_.Find(&c.Object());
+        if (!on) {
+            objectRecords_.Set(&c.Object(), r);
+        } else {
+            while (on->nextOnObject) on = on->nextOnObject;
+            on->nextOnObject = r;
+        }
     }
     if (!r->joined && !r->pending) {
         r->pending = true;
@@ -208,6 +221,14 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     Record* r = RecordOf(c);
     if (!r) return;
     Leave(*r);
+    GameObject* object = &c.Object();
+    Record* on = objectRecords_.Find(object);
+    if (on == r) {
+        objectRecords_.Set(object, r->nextOnObject);
+    } else {
+        while (on->nextOnObject != r) on = on->nextOnObject;
+        on->nextOnObject = r->nextOnObject;
+    }
     const int slot = r->slot;
     removedRecords_.push_back(std::move(records_[static_cast<size_t>(slot)]));
     freeSlots_.push_back(slot);
@@ -229,9 +250,9 @@ void PhysicsWorld::RemoveRigidBody(RigidBody& rb) {
     auto it = rigidBodies_.find(&o);
     if (it == rigidBodies_.end() || it->second != &rb) return;
     rigidBodies_.erase(it);
-    auto b = bodies_.find(&o);
-    if (b == bodies_.end()) return;
-    Body& body = *b->second;
+    Body* b = bodies_.Find(&o);
+    if (!b) return;
+    Body& body = *b;
     body.rigid = nullptr;
     DestroyDynamics(body);
     MarkDynamicsDirty(body);
@@ -260,10 +281,8 @@ GameObject& PhysicsWorld::OwnerOf(GameObject& o) const {
 }
 
 Body& PhysicsWorld::BodyFor(GameObject& owner) {
-    auto it = bodies_.find(&owner);
-    if (it != bodies_.end()) return *it->second;
-    auto body = std::make_unique<Body>();
-    Body& b = *body;
+    if (Body* found = bodies_.Find(&owner)) return *found;
+    Body& b = *new Body;  // owned by bodies_, then by the graveyard
     b.id = nextBodyId_++;
     b.owner = &owner;
     auto rb = rigidBodies_.find(&owner);
@@ -271,7 +290,7 @@ Body& PhysicsWorld::BodyFor(GameObject& owner) {
         b.rigid = rb->second;
         b.mobile = true;
     }
-    bodies_.emplace(&owner, std::move(body));
+    bodies_.Set(&owner, &b);
     UpdatePose(b, true);
     return b;
 }
@@ -282,10 +301,9 @@ void PhysicsWorld::DropBodyIfEmpty(Body& b) {
     b.leaf = BoundsTree::kNone;
     DestroyDynamics(b);
     b.dead = true;
-    auto it = bodies_.find(b.owner);
-    if (it != bodies_.end() && it->second.get() == &b) {
-        graveyard_.push_back(std::move(it->second));
-        bodies_.erase(it);
+    if (bodies_.Find(b.owner) == &b) {
+        bodies_.Erase(b.owner);
+        graveyard_.emplace_back(&b);
     }
 }
 
@@ -494,8 +512,7 @@ void PhysicsWorld::Sync() {
             for (auto& [object, rb] : rigidBodies_) {
                 for (const GameObject* a = object->Parent(); a; a = a->Parent()) {
                     if (!moved.count(a)) continue;
-                    auto b = bodies_.find(object);
-                    if (b != bodies_.end()) UpdatePose(*b->second);
+                    if (Body* b = bodies_.Find(object)) UpdatePose(*b);
                     break;
                 }
             }
@@ -514,22 +531,12 @@ void PhysicsWorld::Sync() {
 
 void PhysicsWorld::ProcessChanged(GameObject& o) {
     if (IsOwner(o)) {
-        auto it = bodies_.find(&o);
-        if (it != bodies_.end()) {
-            UpdatePose(*it->second);
+        if (Body* b = bodies_.Find(&o)) {
+            UpdatePose(*b);
             return;
         }
     }
     RefreshSubtree(o);
-}
-
-Collider* PhysicsWorld::AsCollider(Component& c) {
-    const TypeInfo* type = &c.Type();
-    for (const auto& [known, collider] : colliderTypes_)
-        if (known == type) return collider ? static_cast<Collider*>(&c) : nullptr;
-    const bool collider = dynamic_cast<Collider*>(&c) != nullptr;
-    colliderTypes_.push_back({type, collider});
-    return collider ? static_cast<Collider*>(&c) : nullptr;
 }
 
 void PhysicsWorld::RefreshSubtree(GameObject& o) {
@@ -544,15 +551,11 @@ void PhysicsWorld::RefreshSubtree(GameObject& o) {
         walk_.pop_back();
         if (x != &owner && !rigidBodies_.empty() && rigidBodies_.count(x)) {
             // A body of its own: it keeps its colliders and only moves.
-            auto b = bodies_.find(x);
-            if (b != bodies_.end()) UpdatePose(*b->second);
+            if (Body* b = bodies_.Find(x)) UpdatePose(*b);
             continue;
         }
-        for (const auto& comp : x->Components()) {
-            Collider* c = AsCollider(*comp);
-            if (!c) continue;
-            Record* r = RecordOf(*c);
-            if (!r || !r->joined) continue;
+        for (Record* r = objectRecords_.Find(x); r; r = r->nextOnObject) {
+            if (!r->joined) continue;
             if (!body) body = &BodyFor(owner);
             Assign(*r, *body, true);
         }
@@ -560,8 +563,7 @@ void PhysicsWorld::RefreshSubtree(GameObject& o) {
             if (child->PhysicsUsers() > 0) walk_.push_back(child);
     }
     if (!body) {
-        auto b = bodies_.find(&owner);
-        if (b != bodies_.end()) body = b->second.get();
+        body = bodies_.Find(&owner);
     }
     if (body && !body->dead) UpdatePose(*body);
 }
@@ -687,9 +689,9 @@ void PhysicsWorld::SimulateDynamics(float dt) {
     };
     std::vector<Moving> moving;
     for (auto& [object, rb] : rigidBodies_) {
-        auto it = bodies_.find(object);
-        if (it == bodies_.end() || !it->second->dyn || !it->second->dyn->dynamic) continue;
-        Body& b = *it->second;
+        Body* found = bodies_.Find(object);
+        if (!found || !found->dyn || !found->dyn->dynamic) continue;
+        Body& b = *found;
         Moving m{&b, rb->Velocity(), Vec3(0)};
         if (rb->hasMove) {
             m.move = (rb->movePosition - b.position) / dt;
@@ -871,16 +873,18 @@ void PhysicsWorld::MergePairs() {
     IndexPairs();
 }
 
-bool PhysicsWorld::ListensToStay(Record& r) {
-    const uint64_t stamp = world_.ListenerStamp(kMomentTriggerStay);
+bool PhysicsWorld::Listens(Record& r, uint32_t moment) {
+    // The stamps only grow, so their sum changes whenever one of them does.
+    const uint64_t stamp = world_.ListenerStamp(kMomentTriggerEnter) +
+                           world_.ListenerStamp(kMomentTriggerStay) +
+                           world_.ListenerStamp(kMomentCollisionEnter);
     if (r.listenStamp != stamp) {
         r.listenStamp = stamp;
-        r.listens = false;
+        r.listens = 0;
         for (const auto& c : r.collider->Object().Components())
-            if ((c->Type().moments & kMomentTriggerStay) && c->IsCreated() && !c->IsRemovePending())
-                r.listens = true;
+            if (c->IsCreated() && !c->IsRemovePending()) r.listens |= c->Type().moments;
     }
-    return r.listens;
+    return (r.listens & moment) != 0;
 }
 
 void PhysicsWorld::DeliverSide(Record& self, Record& other, uint32_t moment) {
@@ -907,13 +911,15 @@ void PhysicsWorld::Deliver() {
     for (uint32_t i : entries_) {
         const Pair& p = pairs_[i];
         const uint32_t moment = p.trigger ? kMomentTriggerEnter : kMomentCollisionEnter;
-        if (Holds(p)) DeliverSide(*p.a, *p.b, moment);
-        if (Holds(p)) DeliverSide(*p.b, *p.a, moment);
+        if (Holds(p) && Listens(*p.a, moment)) DeliverSide(*p.a, *p.b, moment);
+        if (Holds(p) && Listens(*p.b, moment)) DeliverSide(*p.b, *p.a, moment);
     }
     for (const Pair& p : pairs_) {
         if (!p.trigger) continue;
-        if (Holds(p) && ListensToStay(*p.a)) DeliverSide(*p.a, *p.b, kMomentTriggerStay);
-        if (Holds(p) && ListensToStay(*p.b)) DeliverSide(*p.b, *p.a, kMomentTriggerStay);
+        if (Holds(p) && Listens(*p.a, kMomentTriggerStay))
+            DeliverSide(*p.a, *p.b, kMomentTriggerStay);
+        if (Holds(p) && Listens(*p.b, kMomentTriggerStay))
+            DeliverSide(*p.b, *p.a, kMomentTriggerStay);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/BoundsTree.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PointerMap.h"
 #include "engine/physics/Shapes.h"
 
 namespace hw {
@@ -30,7 +31,6 @@ class Camera;
 class Collider;
 class Component;
 class GameObject;
-struct TypeInfo;
 class RigidBody;
 class World;
 struct Body;
@@ -86,7 +86,6 @@ class PhysicsWorld : public PhysicsSystem {
     void Leave(Record& r);
     void ProcessChanged(GameObject& o);
     void RefreshSubtree(GameObject& o);
-    Collider* AsCollider(Component& c);
     GameObject& OwnerOf(GameObject& o) const;
     bool IsOwner(const GameObject& o) const;
     Body& BodyFor(GameObject& owner);
@@ -111,7 +110,7 @@ class PhysicsWorld : public PhysicsSystem {
     int FindPair(uint64_t key) const;
     void IndexPairs();
     void MergePairs();
-    bool ListensToStay(Record& r);
+    bool Listens(Record& r, uint32_t moment);
     void DeliverSide(Record& self, Record& other, uint32_t moment);
     void Deliver();
 
@@ -124,8 +123,9 @@ class PhysicsWorld : public PhysicsSystem {
     std::vector<std::unique_ptr<Record>> removedRecords_;  // freed after the next contact pass
     std::vector<int> freeSlots_;
     std::vector<std::pair<int, uint32_t>> pendingJoins_;  // slot and collider id
-    std::unordered_map<const GameObject*, std::unique_ptr<Body>> bodies_;
-    std::vector<std::unique_ptr<Body>> graveyard_;  // freed after the next contact pass
+    PointerMap<GameObject, Body> bodies_;                 // by owner; the map owns them
+    PointerMap<GameObject, Record> objectRecords_;        // the first collider of each object
+    std::vector<std::unique_ptr<Body>> graveyard_;        // freed after the next contact pass
     std::unordered_map<const GameObject*, RigidBody*> rigidBodies_;
     std::vector<Body*> dirty_;
     std::vector<Body*> dynamicsDirty_;
@@ -143,7 +143,6 @@ class PhysicsWorld : public PhysicsSystem {
     std::vector<Body*> candidates_;
     std::vector<GameObject*> walk_;
     std::vector<GameObject*> changes_;
-    std::vector<std::pair<const TypeInfo*, bool>> colliderTypes_;  // which component types collide
 
     std::unique_ptr<Dynamics> dynamics_;
 };
