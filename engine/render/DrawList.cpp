@@ -131,9 +131,13 @@ void BuildDrawList(const World& world, DrawList& out) {
     const std::vector<MeshRenderer*>& shown = MeshRenderer::Shown();
     for (size_t i = 0; i < shown.size(); ++i) {
         // The renderers and their objects lie all over memory: ask for the ones a few steps
-        // ahead now, so that their loads overlap with this one's work.
+        // ahead now (the renderer, then its object, then the parent whose matrix the object's
+        // own is made from), so that their loads overlap with this one's work.
         if (i + 2 * kAhead < shown.size()) Prefetch(shown[i + 2 * kAhead], 1);
         if (i + kAhead < shown.size()) Prefetch(&shown[i + kAhead]->Object(), kObjectLines);
+        if (i + kAhead / 2 < shown.size())
+            if (const GameObject* parent = shown[i + kAhead / 2]->Object().Parent())
+                Prefetch(parent, kObjectLines);
         const MeshRenderer* mesh = shown[i];
         if (!mesh->enabled) continue;
         const GameObject* o = &mesh->Object();
