@@ -52,6 +52,8 @@ class BoundsTree {
             if (n.child[0] == kNone) {
                 visit(n.item);
             } else {
+                // The second child waits on the stack while the first is walked: ask for it now.
+                __builtin_prefetch(&nodes_[static_cast<size_t>(n.child[1])]);
                 stack.push_back(n.child[1]);
                 stack.push_back(n.child[0]);
             }

@@ -505,7 +505,20 @@ void PhysicsWorld::Sync() {
     std::vector<GameObject*> changes = std::move(changes_);
     world_.TakeTransformChanges(changes);
     if (!changes.empty()) {
-        for (GameObject* o : changes) ProcessChanged(*o);
+        // A re-lay changes thousands of objects that are far apart in memory: their look-ups
+        // and colliders are asked for a few objects ahead.
+        const size_t n = changes.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 16 < n) objectRecords_.Prefetch(changes[i + 16]);
+            if (i + 8 < n) {
+                __builtin_prefetch(changes[i + 8]);
+                if (Record* r = objectRecords_.Find(changes[i + 8])) __builtin_prefetch(r);
+            }
+            if (i + 4 < n)
+                if (Record* r = objectRecords_.Find(changes[i + 4]))
+                    __builtin_prefetch(r->collider);
+            ProcessChanged(*changes[i]);
+        }
         // Rigid bodies below a moved object move with it.
         if (!rigidBodies_.empty()) {
             std::unordered_set<const GameObject*> moved(changes.begin(), changes.end());
@@ -748,7 +761,14 @@ void PhysicsWorld::FindContacts() {
         };
         mobileTree_.Query<Body>(volume, stack_, collect);
         if (b->mobile) staticTree_.Query<Body>(volume, stack_, collect);
-        for (Body* c : candidates_) {
+        // Bodies near each other are far apart in memory: each is asked for a few ahead.
+        const size_t n = candidates_.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 8 < n) __builtin_prefetch(candidates_[i + 8]);
+            if (i + 4 < n) __builtin_prefetch(candidates_[i + 4]->records.data());
+            if (i + 2 < n && !candidates_[i + 2]->records.empty())
+                __builtin_prefetch(candidates_[i + 2]->records[0]);
+            Body* c = candidates_[i];
             if (c->dirty && c->id < b->id && (c->mobile || b->mobile)) continue;
             TestBodies(*b, *c);
         }

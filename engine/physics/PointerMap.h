@@ -20,6 +20,11 @@ class PointerMap {
         }
     }
 
+    // Asks for the cache line where `key` would be, ahead of a Find.
+    void Prefetch(const Key* key) const {
+        if (size_ != 0) __builtin_prefetch(&slots_[Home(key)]);
+    }
+
     // Sets the value of `key` (a null value removes it).
     void Set(const Key* key, Value* value) {
         if (!value) {
