@@ -406,13 +406,18 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
     }
     // Solid meshes front to back, so that hidden fragments fail the depth test before they are
     // shaded; see-through ones back to front, so that they blend over what lies behind them.
+    // Solid round shapes are not sorted: they write their own depth, so every pixel of theirs
+    // is shaded whatever the order.
     const bool backToFront = pass == Pass::translucent;
-    for (auto& b : batches)
+    for (int s = 0; s < kMeshShapeCount; ++s) {
+        if (Round(s) && !backToFront) continue;
+        auto& b = batches[s];
         std::sort(b.begin(), b.end(),
                   [eye, backToFront](const MeshInstanceData& x, const MeshInstanceData& y) {
                       const Vec3 dx = Vec3(x.m3) - eye, dy = Vec3(y.m3) - eye;
                       return (glm::dot(dx, dx) < glm::dot(dy, dy)) != backToFront;
                   });
+    }
     const Vec4 cameraClip = viewProj * Vec4(eye, 1);
     const Mat4 inverseViewProj = glm::inverse(viewProj);
     for (int s : kDrawOrder) {
