@@ -47,38 +47,32 @@ void PlayerManager::StopPlayerVFX() {
 
 hw::GameObject* PlayerManager::FindFarthestEgg() const {
     const hw::GameObject& group = Object();
-    const int count = group.ChildCount();
     bool anyUnhatched = false;
-    for (int i = 1; i < count && !anyUnhatched; ++i) anyUnhatched = IsUnhatchedEgg(*group.Child(i));
-    if (!anyUnhatched) return nullptr;
-    // Positions come from the group's own list, so only a member farther than the best so far
-    // is visited.
-    const hw::Vec3 centre = group.Position();
-    int candidate = 0;
-    float candidateDistance = glm::distance(group.ChildPosition(0), centre);
-    for (int i = 1; i < count; ++i) {
-        const float d = glm::distance(group.ChildPosition(i), centre);
-        if (d > candidateDistance && IsUnhatchedEgg(*group.Child(i))) {
-            candidate = i;
-            candidateDistance = d;
-        }
-    }
-    return group.Child(candidate);
+    for (int i = 1; i < group.ChildCount() && !anyUnhatched; ++i)
+        anyUnhatched = IsUnhatchedEgg(*group.Child(i));
+    return anyUnhatched ? group.Child(FarthestMember(true)) : nullptr;
 }
 
 hw::GameObject* PlayerManager::FindFarthestChild() const {
+    return Object().Child(FarthestMember(false));
+}
+
+// Child 0 is the starting candidate whatever it is; a later child replaces it only when it is
+// farther (and, with unhatchedOnly, an unhatched egg). Positions come from the group's own list,
+// so only a member farther than the best so far is visited.
+int PlayerManager::FarthestMember(bool unhatchedOnly) const {
     const hw::GameObject& group = Object();
     const hw::Vec3 centre = group.Position();
     int candidate = 0;
     float candidateDistance = glm::distance(group.ChildPosition(0), centre);
     for (int i = 1; i < group.ChildCount(); ++i) {
         const float d = glm::distance(group.ChildPosition(i), centre);
-        if (d > candidateDistance) {
+        if (d > candidateDistance && (!unhatchedOnly || IsUnhatchedEgg(*group.Child(i)))) {
             candidate = i;
             candidateDistance = d;
         }
     }
-    return group.Child(candidate);
+    return candidate;
 }
 
 void PlayerManager::CheckThreshold() {

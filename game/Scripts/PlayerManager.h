@@ -32,4 +32,8 @@ class PlayerManager : public hw::Component {
     int NumberOfDucks() const;
 
     static void Describe(hw::TypeBuilder<PlayerManager>& t);
+
+  private:
+    // Index of the child farthest from the group.
+    int FarthestMember(bool unhatchedOnly) const;
 };
