@@ -105,15 +105,7 @@ class Flock : public Component {
     }
 
     void OnFrame() override {
-        const GameObject& group = Object();
-        const Mat4 m = group.WorldMatrix();
-        const Vec3 g = group.Position();
-        float worst = 0;  // squared: the root is taken once, of the largest
-        for (const Vec3 p : group.ChildLocalPositions()) {
-            const Vec3 d = Vec3(m * Vec4(p, 1)) - g;
-            worst = std::max(worst, glm::dot(d, d));
-        }
-        maxStraggler = std::max(maxStraggler, std::sqrt(worst));
+        maxStraggler = std::max(maxStraggler, Object().FarthestChild().distance);
     }
 };
 

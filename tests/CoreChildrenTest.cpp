@@ -1,6 +1,6 @@
-// The children of an object: their order, sibling indices and the world positions read from the
-// parent's list agree with the children themselves through any mix of joins, departures from the
-// front, middle and back, moves and removals.
+// The children of an object: their order, sibling indices, the world positions read from the
+// parent's list and the farthest child agree with the children themselves through any mix of
+// joins, departures from the front, middle and back, moves, turns of the parent and removals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,8 +19,28 @@ void ExpectMatches(const GameObject& group, const std::vector<GameObject*>& expe
         ASSERT_EQ(&child, expected[static_cast<size_t>(i)]) << "child " << i;
         EXPECT_EQ(child.SiblingIndex(), i);
         EXPECT_EQ(group.ChildPosition(i), child.Position()) << "child " << i;
-        EXPECT_EQ(group.ChildLocalPositions()[static_cast<size_t>(i)], child.LocalPosition());
     }
+    // The farthest child, worked out from the children themselves.
+    const GameObject::ChildReach reach = group.FarthestChild();
+    int farthest = -1;
+    float best = -1;
+    for (int i = 0; i < group.ChildCount(); ++i) {
+        const float d = glm::distance(group.Child(i)->Position(), group.Position());
+        if (d > best) {
+            farthest = i;
+            best = d;
+        }
+    }
+    if (farthest < 0) {
+        EXPECT_EQ(reach.index, -1);
+        return;
+    }
+    ASSERT_GE(reach.index, 0);
+    // Both ways of working out a distance round a little differently.
+    const float tolerance = 1e-5f * std::max(best, 1.0f);
+    EXPECT_NEAR(reach.distance, best, tolerance);
+    EXPECT_NEAR(glm::distance(group.Child(reach.index)->Position(), group.Position()), best,
+                tolerance);
 }
 
 TEST(Children, OrderIndicesAndPositionsSurviveAnyMixOfChanges) {
@@ -37,7 +57,7 @@ TEST(Children, OrderIndicesAndPositionsSurviveAnyMixOfChanges) {
     std::vector<GameObject*> members;
     Random random(7);
     for (int round = 0; round < 3000; ++round) {
-        const int action = random.Range(0, 6);
+        const int action = random.Range(0, 7);
         if (action <= 1 && !loose.empty()) {  // join at the back, keeping or not the placement
             const size_t k = static_cast<size_t>(random.Range(0, static_cast<int>(loose.size())));
             loose[k]->SetParent(&group, action == 0);
@@ -52,10 +72,14 @@ TEST(Children, OrderIndicesAndPositionsSurviveAnyMixOfChanges) {
             m->SetParent(nullptr);
             members.erase(members.begin() + k);
             loose.push_back(m);
-        } else if (!members.empty()) {  // a member moves
+        } else if (action == 5 && !members.empty()) {  // a member moves in or out
             GameObject* m =
                 members[static_cast<size_t>(random.Range(0, static_cast<int>(members.size())))];
-            m->SetLocalPosition({static_cast<float>(round), 1, -1});
+            m->SetLocalPosition({static_cast<float>(random.Range(-20, 21)), 1, -1});
+        } else if (action == 6) {  // the group moves, turns or grows
+            group.SetLocalPosition({static_cast<float>(round % 10), 2, 3});
+            if (round % 5 == 0) group.SetLocalEulerAngles({0, static_cast<float>(round), 0});
+            if (round % 7 == 0) group.SetLocalScale(Vec3(1 + static_cast<float>(round % 3)));
         }
         ExpectMatches(group, members);
         if (HasFailure()) return;
@@ -70,6 +94,40 @@ TEST(Children, OrderIndicesAndPositionsSurviveAnyMixOfChanges) {
     world.Frame(16667);
     members.erase(members.begin() + 2);
     ExpectMatches(group, members);
+}
+
+TEST(Children, TheFarthestChildIsTheFirstOfEquals) {
+    World world;
+    GameObject& group = world.CreateObject("group");
+    group.SetLocalPosition({10, 0, 10});
+    group.SetLocalEulerAngles({0, 30, 0});
+    EXPECT_EQ(group.FarthestChild().index, -1);
+    auto join = [&](Vec3 p) -> GameObject& {
+        GameObject& o = world.CreateObject("member", &group);
+        o.SetLocalPosition(p);
+        return o;
+    };
+    GameObject& a = join({3, 0, 4});
+    GameObject& b = join({3, 0, 4});
+    GameObject& c = join({1, 0, 0});
+    auto expect = [&](int index, float distance, const char* when) {
+        const GameObject::ChildReach reach = group.FarthestChild();
+        EXPECT_EQ(reach.index, index) << when;
+        EXPECT_NEAR(reach.distance, distance, 1e-5f) << when;
+    };
+    expect(0, 5, "two equally far");
+    join({3, 0, 4});
+    expect(0, 5, "a later one as far");
+    a.SetLocalPosition({1, 0, 0});
+    expect(1, 5, "the first moved inwards");
+    c.SetLocalPosition({0, 0, 9});
+    expect(2, 9, "another moved outwards");
+    b.SetParent(nullptr);
+    expect(1, 9, "one before it left");
+    group.SetLocalScale({2, 2, 2});
+    expect(1, 18, "the group grew");
+    group.SetLocalEulerAngles({0, 75, 0});
+    expect(1, 18, "the group turned");
 }
 
 TEST(Children, ReadingPastTheLastChildThrows) {

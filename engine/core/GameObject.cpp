@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/Component.h"
@@ -112,9 +113,14 @@ Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
 void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     if (parent == parent_ || parent == this) return;
     if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
-    const Vec3 worldPos = Position();
-    const Quat worldRot = Rotation();
-    const Vec3 worldScale = LossyScale();
+    // Only a move that keeps the world placement needs it (a group's re-lay does not).
+    Vec3 worldPos{}, worldScale{};
+    Quat worldRot{};
+    if (keepWorld) {
+        worldPos = Position();
+        worldRot = Rotation();
+        worldScale = LossyScale();
+    }
     if (parent_) {
         parent_->children_.Erase(*this);
         if (physicsUsers_)
@@ -145,6 +151,11 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
         destroyPending_ = false;
         world_->Destroy(*this);
     }
+}
+
+GameObject::ChildReach GameObject::FarthestChild() const {
+    const ChildList::Farthest f = children_.FarthestBy(glm::mat3(WorldMatrix()));
+    return {f.index, f.squared > 0 ? std::sqrt(f.squared) : 0.0f};
 }
 
 int GameObject::SiblingIndex() const {

@@ -95,9 +95,14 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     Vec3 ChildPosition(int index) const {
         return Vec3(WorldMatrix() * Vec4(children_.LocalPositionAt(CheckedChildIndex(index)), 1));
     }
-    // The children's local positions, in child order: with WorldMatrix() they give the
-    // children's world positions in one pass over contiguous memory.
-    std::span<const Vec3> ChildLocalPositions() const { return children_.LocalPositions(); }
+    // The child farthest from this object's origin in the world, and how far: the first of
+    // equally far children, index -1 without children. Kept between asks, so asking every frame
+    // costs little even for a group of thousands (see ChildList).
+    struct ChildReach {
+        int index = -1;
+        float distance = 0;
+    };
+    ChildReach FarthestChild() const;
     int SiblingIndex() const;
     bool IsChildOf(const GameObject& ancestor) const;  // true for itself too
     GameObject* Root();

@@ -1,5 +1,7 @@
 #include "Scripts/PlayerManager.h"
 
+#include <algorithm>
+
 #include "Scripts/EggScript.h"
 #include "Scripts/PickUpObjScript.h"
 #include "engine/core/World.h"
@@ -58,16 +60,19 @@ hw::GameObject* PlayerManager::FindFarthestChild() const {
 }
 
 // Child 0 is the starting candidate whatever it is; a later child replaces it only when it is
-// farther (and, with unhatchedOnly, an unhatched egg). Positions come from the group's own list,
-// so only a member farther than the best so far is visited.
+// farther (and, with unhatchedOnly, an unhatched egg). The engine keeps the group's farthest
+// child; only when that one is not a candidate are the members walked.
 int PlayerManager::FarthestMember(bool unhatchedOnly) const {
     const hw::GameObject& group = Object();
+    const int farthest = group.FarthestChild().index;
+    if (!unhatchedOnly || farthest <= 0 || IsUnhatchedEgg(*group.Child(farthest)))
+        return std::max(farthest, 0);
     const hw::Vec3 centre = group.Position();
     int candidate = 0;
     float candidateDistance = glm::distance(group.ChildPosition(0), centre);
     for (int i = 1; i < group.ChildCount(); ++i) {
         const float d = glm::distance(group.ChildPosition(i), centre);
-        if (d > candidateDistance && (!unhatchedOnly || IsUnhatchedEgg(*group.Child(i)))) {
+        if (d > candidateDistance && IsUnhatchedEgg(*group.Child(i))) {
             candidate = i;
             candidateDistance = d;
         }
