@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -75,6 +76,50 @@ TEST(BoundsTree, QueriesMatchAScanThroughInsertMoveAndRemove) {
     check();
     for (Item& i : items) tree.Remove(i.leaf);
     EXPECT_TRUE(tree.Empty());
+}
+
+// Leaves that arrive ring by ring (members joining a formation), then the tree built again from
+// the top: many boxes asked at once find what each finds alone, before and after, and the old
+// handles still move and remove their leaves.
+TEST(BoundsTree, ManyQueriesAtOnceAndATightenedTreeMatchAScan) {
+    std::vector<Item> items(300);
+    BoundsTree tree;
+    for (size_t k = 0; k < items.size(); ++k) {
+        int r = 1;
+        while (static_cast<int>(k) >= 3 * r * (r + 1)) ++r;
+        const float angle = 2 * kPi * static_cast<float>(static_cast<int>(k) - 3 * r * (r - 1)) /
+                            (6.0f * static_cast<float>(r));
+        items[k].box = BoxAt(r * std::cos(angle), r * std::sin(angle), 0.5f);
+        items[k].leaf = tree.Insert(items[k].box, &items[k]);
+    }
+    std::vector<Aabb> boxes;
+    for (int q = 0; q < 200; ++q)
+        boxes.push_back(BoxAt(-11 + 0.11f * static_cast<float>(q),
+                              8 - 0.08f * static_cast<float>(q),
+                              0.3f + 0.01f * static_cast<float>(q % 50)));
+    std::vector<uint32_t> lists;
+    auto check = [&] {
+        std::vector<std::vector<Item*>> found(boxes.size());
+        tree.QueryMany<Item>(boxes, lists, [&](Item* i, uint32_t q) { found[q].push_back(i); });
+        for (size_t q = 0; q < boxes.size(); ++q) {
+            std::sort(found[q].begin(), found[q].end());
+            ASSERT_EQ(found[q], Expected(items, boxes[q])) << q;
+            ASSERT_EQ(Found(tree, boxes[q]), Expected(items, boxes[q])) << q;
+        }
+    };
+    check();
+    tree.Tighten(boxes.size());
+    check();
+    for (size_t i = 0; i < items.size(); i += 3) {
+        items[i].box = BoxAt(static_cast<float>(i % 7), static_cast<float>(i % 5), 0.5f);
+        tree.Update(items[i].leaf, items[i].box);
+    }
+    for (size_t i = 1; i < items.size(); i += 3) {
+        tree.Remove(items[i].leaf);
+        items[i].leaf = BoundsTree::kNone;
+    }
+    check();
+    EXPECT_EQ(tree.LeafCount(), 200);
 }
 
 }  // namespace

@@ -180,6 +180,45 @@ TEST_F(Contacts, TriggerSweptOverARowEntersEachOnce) {
     for (auto& e : all) EXPECT_NE(e.rfind("egg", 0) == 0 && e.find(">egg") != e.npos, true) << e;
 }
 
+// A group of several colliders swept over rows of single eggs and a body of two colliders: each
+// member enters what lies in its own lane exactly once, both sides told, and nothing across lanes.
+TEST_F(Contacts, GroupSweptOverRowsEntersEachInItsLaneOnce) {
+    const float lanes[] = {-2, 0, 2};
+    GameObject& group = world.CreateObject("group");
+    group.SetLocalPosition({0, 0, -3});
+    for (int m = 0; m < 3; ++m)
+        Sphere("m" + std::to_string(m), {lanes[m], 0, 0}, 0.4f, true, &group);
+    auto eggName = [](int lane, int row) {
+        return "egg" + std::to_string(lane) + "_" + std::to_string(row);
+    };
+    for (int row = 0; row < 10; ++row) {
+        for (int lane = 0; lane < 3; ++lane)
+            Sphere(eggName(lane, row), {lanes[lane], 0, 2.0f * row}, 0.5f, true);
+        Sphere("far" + std::to_string(row), {4.5f, 0, 2.0f * row}, 0.5f, true);
+    }
+    GameObject& fence = world.CreateObject("fence");
+    fence.SetLocalPosition({2, 0, 24});
+    Box("post0", {0, 0, 0}, {0.4f, 1, 0.4f}, true).SetParent(&fence, false);
+    Box("post1", {0, 0, 2}, {0.4f, 1, 0.4f}, true).SetParent(&fence, false);
+    world.Tweens().MoveZ(group, 30, 1.0);
+    Strings all;
+    for (int i = 0; i < 60; ++i)
+        for (auto& e : Step()) all.push_back(e);
+    for (int m = 0; m < 3; ++m) {
+        const std::string member = "m" + std::to_string(m);
+        for (int row = 0; row < 10; ++row)
+            for (int lane = 0; lane < 3; ++lane) {
+                const std::string egg = eggName(lane, row);
+                const int expected = lane == m ? 1 : 0;
+                EXPECT_EQ(Count(all, member + ">enter>" + egg), expected) << member << " " << egg;
+                EXPECT_EQ(Count(all, egg + ">enter>" + member), expected) << member << " " << egg;
+            }
+        for (const char* post : {"post0", "post1"})
+            EXPECT_EQ(Count(all, member + ">enter>" + post), m == 2 ? 1 : 0) << member << post;
+    }
+    for (auto& e : all) EXPECT_EQ(e.find("far"), e.npos) << e;
+}
+
 // The colliders of one hierarchy move as one and never report contacts with each other; a
 // member that leaves the hierarchy meets its old group like any other collider.
 TEST_F(Contacts, ColliderInOneHierarchyDoNotMeet) {

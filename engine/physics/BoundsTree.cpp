@@ -41,6 +41,7 @@ int BoundsTree::Insert(const Aabb& box, void* item) {
     At(leaf).item = item;
     InsertLeaf(leaf);
     ++leaves_;
+    ++placedSinceBuild_;
     return leaf;
 }
 
@@ -54,6 +55,61 @@ void BoundsTree::Update(int leaf, const Aabb& box) {
     RemoveLeaf(leaf);
     At(leaf).box = box;
     InsertLeaf(leaf);
+    ++placedSinceBuild_;
+}
+
+void BoundsTree::Tighten(size_t queries) {
+    // The walk of a query grows with the overlap that one-at-a-time placements leave; a build
+    // costs about one walk per leaf.
+    if (placedSinceBuild_ == 0 ||
+        static_cast<size_t>(placedSinceBuild_) * queries < 32 * static_cast<size_t>(leaves_))
+        return;
+    placedSinceBuild_ = 0;
+    Rebuild();
+}
+
+void BoundsTree::Rebuild() {
+    // The leaves keep their nodes (so their handles hold); every inner node is freed and made
+    // again.
+    building_.clear();
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const Node& n = nodes_[i];
+        if (n.height == 0)
+            building_.push_back({n.box.min + n.box.max, static_cast<int>(i)});
+        else if (n.height > 0)
+            Free(static_cast<int>(i));
+    }
+    if (building_.empty()) return;
+    root_ = Build(building_.data(), static_cast<int>(building_.size()));
+    At(root_).parent = kNone;
+}
+
+// Splits the leaves at the middle of the longest side of their centres' bounds, and answers the
+// node over them.
+int BoundsTree::Build(Building* leaves, int count) {
+    if (count == 1) return leaves[0].leaf;
+    Vec3 lo = leaves[0].centre2, hi = lo;
+    for (int i = 1; i < count; ++i) {
+        lo = glm::min(lo, leaves[i].centre2);
+        hi = glm::max(hi, leaves[i].centre2);
+    }
+    const Vec3 d = hi - lo;
+    const int axis = d.x >= d.y && d.x >= d.z ? 0 : (d.y >= d.z ? 1 : 2);
+    const int half = count / 2;
+    std::nth_element(
+        leaves, leaves + half, leaves + count,
+        [axis](const Building& a, const Building& b) { return a.centre2[axis] < b.centre2[axis]; });
+    const int left = Build(leaves, half);
+    const int right = Build(leaves + half, count - half);
+    const int parent = Allocate();
+    Node& p = At(parent);
+    p.child[0] = left;
+    p.child[1] = right;
+    p.box = Union(At(left).box, At(right).box);
+    p.height = 1 + std::max(At(left).height, At(right).height);
+    At(left).parent = parent;
+    At(right).parent = parent;
+    return parent;
 }
 
 void BoundsTree::InsertLeaf(int leaf) {

@@ -1,11 +1,14 @@
 // A tree of bounding boxes over items (colliders of a body, or bodies of the world) for overlap
 // and ray queries. Leaves are inserted and removed one at a time; rotations keep the tree
-// balanced as it changes, so a group that grows by one collider per step never needs a rebuild.
-// Nodes live in one array and are reused, so changes allocate nothing once the tree has grown.
+// balanced as it changes. Leaves that arrive in an unlucky order (a ring of members joining one
+// by one) leave boxes that overlap a lot: a tree about to answer many queries can be built again
+// from the top first (Tighten). Nodes live in one array and are reused, so changes allocate
+// nothing once the tree has grown.
 // Used by the physics world while it syncs with the scene and finds contacts.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/physics/Shapes.h"
@@ -25,6 +28,9 @@ class BoundsTree {
     int Insert(const Aabb& box, void* item);
     void Remove(int leaf);
     void Update(int leaf, const Aabb& box);
+    // Builds the tree again from the top (leaf handles stay valid) when enough leaves have been
+    // placed since it was last built for `queries` queries to gain more than the build costs.
+    void Tighten(size_t queries);
 
     bool Empty() const { return root_ == kNone; }
     int LeafCount() const { return leaves_; }
@@ -36,6 +42,26 @@ class BoundsTree {
     void Query(const Aabb& box, std::vector<int>& stack, F&& visit) const {
         Traverse([&box](const Aabb& b) { return Overlaps(b, box); }, stack,
                  [&visit](void* item) { visit(static_cast<T*>(item)); });
+    }
+
+    // Calls visit(item, i) for every leaf and every box boxes[i] that overlap. The boxes go down
+    // the tree together, each node keeping the list of those that reach it: many small queries
+    // near one another share one walk, and their tests run over packed lists instead of a node
+    // at a time. `lists` is scratch space.
+    template <class T, class F>
+    void QueryMany(std::span<const Aabb> boxes, std::vector<uint32_t>& lists, F&& visit) const {
+        if (root_ == kNone || boxes.empty()) return;
+        const Node& root = nodes_[static_cast<size_t>(root_)];
+        // Depth first, each level below the root holds at most one list of every box.
+        const size_t count = boxes.size();
+        if (lists.size() < count * static_cast<size_t>(root.height + 1))
+            lists.resize(count * static_cast<size_t>(root.height + 1));
+        size_t kept = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            lists[kept] = i;
+            kept += Overlaps(boxes[i], root.box);
+        }
+        if (kept > 0) Descend<T>(root_, lists.data(), kept, boxes.data(), visit);
     }
 
     // Calls visit(item) for every leaf whose box and all boxes above it pass `enter(box)`. The
@@ -61,6 +87,29 @@ class BoundsTree {
     }
 
   private:
+    // Hands the boxes listed in list[0, count) (all overlapping `node`) down to its leaves; the
+    // lists of the children are written after it.
+    template <class T, class F>
+    void Descend(int node, uint32_t* list, size_t count, const Aabb* boxes, F& visit) const {
+        const Node& n = nodes_[static_cast<size_t>(node)];
+        if (n.child[0] == kNone) {
+            for (size_t i = 0; i < count; ++i) visit(static_cast<T*>(n.item), list[i]);
+            return;
+        }
+        uint32_t* out = list + count;
+        for (const int c : n.child) {
+            const Aabb& box = nodes_[static_cast<size_t>(c)].box;
+            size_t kept = 0;
+            for (size_t i = 0; i < count; ++i) {
+                // Kept or dropped without a branch: whether a box overlaps is hard to guess.
+                const uint32_t q = list[i];
+                out[kept] = q;
+                kept += Overlaps(boxes[q], box);
+            }
+            if (kept > 0) Descend<T>(c, out, kept, boxes, visit);
+        }
+    }
+
     struct Node {
         Aabb box;
         void* item = nullptr;
@@ -70,6 +119,12 @@ class BoundsTree {
     };
 
     int Allocate();
+    void Rebuild();
+    struct Building {
+        Vec3 centre2;  // twice the centre of the leaf's box
+        int leaf;
+    };
+    int Build(Building* leaves, int count);
     void Free(int node);
     void InsertLeaf(int leaf);
     void RemoveLeaf(int leaf);
@@ -82,6 +137,8 @@ class BoundsTree {
     int root_ = kNone;
     int free_ = kNone;
     int leaves_ = 0;
+    int placedSinceBuild_ = 0;  // insertions since the tree was last built from the top
+    std::vector<Building> building_;
 };
 
 }  // namespace hw

@@ -128,16 +128,19 @@ struct alignas(64) PhysicsWorld::Record {
     Record* nextOnObject = nullptr;  // the next collider of the same object
 };
 
-// The contact pass reads the first cache line of every body near a changed one.
+// The contact pass reads the first two cache lines of every body near a changed one: for a body
+// of one collider they hold the collider's world shape, so most tests go no further.
 struct alignas(64) Body {
     uint64_t id = 0;
-    std::vector<PhysicsWorld::Record*> records;
-    Vec3 position{0, 0, 0};
-    int leaf = BoundsTree::kNone;  // in the static or the mobile tree
+    PhysicsWorld::Record* single = nullptr;  // the only collider, when there is exactly one
+    int leaf = BoundsTree::kNone;            // in the static or the mobile tree
     bool mobile = false;
     bool dirty = false;
     bool dead = false;
     bool posed = false;
+    Shape world;  // the only collider's shape in the world
+    std::vector<PhysicsWorld::Record*> records;
+    Vec3 position{0, 0, 0};
     bool dynamicsDirty = false;
     glm::mat3 rotation{1.0f};
     GameObject* owner = nullptr;
@@ -357,6 +360,8 @@ bool PhysicsWorld::UpdatePose(Body& b, bool force, bool fromDynamics) {
 
 void PhysicsWorld::UpdateWorldBounds(Body& b) {
     BoundsTree& tree = b.mobile ? mobileTree_ : staticTree_;
+    b.single = b.records.size() == 1 ? b.records[0] : nullptr;
+    if (b.single) b.world = Placed(b.single->local, b.rotation, b.position);
     if (b.tree.Empty()) {
         if (b.leaf != BoundsTree::kNone) tree.Remove(b.leaf);
         b.leaf = BoundsTree::kNone;
@@ -500,6 +505,9 @@ void PhysicsWorld::Sync() {
             Record* r = records_[static_cast<size_t>(slot)].get();
             if (r && r->id == id && r->pending) Join(*r);
         }
+        // Once half the static bodies have arrived one at a time (a scene load), their tree is
+        // built again from the top.
+        staticTree_.Tighten(64);
     }
     // The list keeps its capacity from step to step (a nested sync would start its own).
     std::vector<GameObject*> changes = std::move(changes_);
@@ -754,23 +762,34 @@ void PhysicsWorld::Step(Micros step) {
 void PhysicsWorld::FindContacts() {
     for (Body* b : dirty_) {
         if (b->dead || b->leaf == BoundsTree::kNone) continue;
+        // The world shapes of this body's colliders are worked out once, as they are first met.
+        placing_ = b;
+        ++placePass_;
+        if (placed_.size() < b->records.size()) {
+            placed_.resize(b->records.size());
+            placedPass_.resize(b->records.size(), 0);
+        }
         const Aabb volume = (b->mobile ? mobileTree_ : staticTree_).Bounds(b->leaf);
+        auto skip = [b](const Body* c) {
+            return c == b || (c->dirty && c->id < b->id && (c->mobile || b->mobile));
+        };
         candidates_.clear();
-        auto collect = [this, b](Body* c) {
-            if (c != b) candidates_.push_back(c);
+        auto collect = [&](Body* c) {
+            if (!skip(c)) candidates_.push_back(c);
         };
         mobileTree_.Query<Body>(volume, stack_, collect);
         if (b->mobile) staticTree_.Query<Body>(volume, stack_, collect);
+        if (!b->single) TestNearSingles(*b);
         // Bodies near each other are far apart in memory: each is asked for a few ahead.
         const size_t n = candidates_.size();
         for (size_t i = 0; i < n; ++i) {
-            if (i + 8 < n) __builtin_prefetch(candidates_[i + 8]);
-            if (i + 4 < n) __builtin_prefetch(candidates_[i + 4]->records.data());
-            if (i + 2 < n && !candidates_[i + 2]->records.empty())
-                __builtin_prefetch(candidates_[i + 2]->records[0]);
-            Body* c = candidates_[i];
-            if (c->dirty && c->id < b->id && (c->mobile || b->mobile)) continue;
-            TestBodies(*b, *c);
+            if (i + 8 < n) {
+                __builtin_prefetch(candidates_[i + 8]);
+                __builtin_prefetch(reinterpret_cast<char*>(candidates_[i + 8]) + 64);
+            }
+            if (i + 4 < n && candidates_[i + 4]->single)
+                __builtin_prefetch(candidates_[i + 4]->single);
+            TestBodies(*b, *candidates_[i]);
         }
     }
     MergePairs();
@@ -780,29 +799,101 @@ void PhysicsWorld::FindContacts() {
     removedRecords_.clear();
 }
 
-void PhysicsWorld::TestBodies(Body& a, Body& b) {
-    // Each collider of the body with fewer colliders looks for the other's near it.
-    Body& small = a.records.size() <= b.records.size() ? a : b;
-    Body& large = &small == &a ? b : a;
-    const glm::mat3 toLarge = glm::transpose(large.rotation);
-    const Vec3 toLargeT = -(toLarge * large.position);
-    for (Record* rs : small.records) {
-        const Shape ws = Placed(rs->local, small.rotation, small.position);
-        if (large.records.size() == 1) {
-            Record* rl = large.records[0];
-            TestPair(*rs, ws, *rl, Placed(rl->local, large.rotation, large.position));
+const Shape& PhysicsWorld::WorldShape(const Body& b, const Record& r, Shape& scratch) {
+    if (b.single) return b.world;
+    if (&b != placing_) {
+        scratch = Placed(r.local, b.rotation, b.position);
+        return scratch;
+    }
+    // A collider of the body being tested may meet several others: it is placed once.
+    if (placedPass_[r.index] != placePass_) {
+        placed_[r.index] = Placed(r.local, b.rotation, b.position);
+        placedPass_[r.index] = placePass_;
+    }
+    return placed_[r.index];
+}
+
+void PhysicsWorld::TestNearSingles(Body& b) {
+    // The bodies of one collider near a body of many (eggs on a track near a group) go down the
+    // body's tree together, as boxes in its frame; the others stay candidates.
+    nearBodies_.clear();
+    nearBoxes_.clear();
+    const glm::mat3 toB = glm::transpose(b.rotation);
+    const Vec3 toBT = -(toB * b.position);
+    size_t kept = 0;
+    const size_t n = candidates_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(candidates_[i + 8]);
+        Body* c = candidates_[i];
+        if (!c->single) {
+            candidates_[kept++] = c;
             continue;
         }
-        const Shape inLarge = Placed(ws, toLarge, toLargeT);
-        hits_.clear();
-        large.tree.Query<Record>(Grown(BoundsOf(inLarge), kTreeMargin), stack_,
-                                 [this](Record* r) { hits_.push_back(r); });
-        for (Record* rl : hits_)
-            TestPair(*rs, ws, *rl, Placed(rl->local, large.rotation, large.position));
+        // Its world shape and collider are read when it meets a collider of the body.
+        __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+        __builtin_prefetch(c->single);
+        const Aabb& w = (c->mobile ? mobileTree_ : staticTree_).Bounds(c->leaf);
+        nearBodies_.push_back(c);
+        nearBoxes_.push_back(
+            PlacedBounds((w.min + w.max) * 0.5f, (w.max - w.min) * 0.5f, toB, toBT));
     }
+    candidates_.resize(kept);
+    Shape scratch;
+    b.tree.Tighten(nearBoxes_.size());
+    b.tree.QueryMany<Record>(nearBoxes_, lists_, [&](Record* r, uint32_t i) {
+        Body& c = *nearBodies_[i];
+        TestPair(*c.single, c.world, *r, WorldShape(b, *r, scratch));
+    });
+}
+
+void PhysicsWorld::TestBodies(Body& a, Body& b) {
+    // Each collider of the body with fewer colliders looks for the other's near it; a body of one
+    // collider is met through its first cache lines.
+    if (b.single) {
+        TestAgainst(b, *b.single, a);
+        return;
+    }
+    if (a.single) {
+        TestAgainst(a, *a.single, b);
+        return;
+    }
+    const bool aSmall = a.records.size() <= b.records.size();
+    Body& small = aSmall ? a : b;
+    Body& large = aSmall ? b : a;
+    for (Record* rs : small.records) TestAgainst(small, *rs, large);
+}
+
+void PhysicsWorld::TestAgainst(Body& b, Record& rs, Body& c) {
+    Shape scratch;
+    const Shape& ws = WorldShape(b, rs, scratch);
+    if (c.single) {
+        TestPair(rs, ws, *c.single, c.world);
+        return;
+    }
+    // The other body's colliders near this one, found in the other's frame.
+    const glm::mat3 toC = glm::transpose(c.rotation);
+    const Shape inC = Placed(ws, toC, -(toC * c.position));
+    hits_.clear();
+    c.tree.Query<Record>(Grown(BoundsOf(inC), kTreeMargin), stack_,
+                         [this](Record* r) { hits_.push_back(r); });
+    Shape other;
+    for (Record* rc : hits_) TestPair(rs, ws, *rc, WorldShape(c, *rc, other));
 }
 
 void PhysicsWorld::TestPair(Record& ra, const Shape& wa, Record& rb, const Shape& wb) {
+    // The shapes first: most pairs tested are apart, and are left without reading more of them.
+    float gap;
+    bool overlap;  // touching as a trigger touches
+    if (wa.kind == ShapeKind::kSphere && wb.kind == ShapeKind::kSphere) {
+        const float reach = wa.radius + wb.radius;
+        const float d = CenterDistance(wa, wb);
+        overlap = d <= reach;
+        gap = d - reach;
+    } else {
+        gap = Separation(wa, wb);
+        overlap = gap <= 0;
+    }
+    if (!overlap && gap > kContactKeep) return;
     const uint64_t key = PairKey(ra.id, rb.id);
     const bool trigger = ra.trigger || rb.trigger;
     auto existing = [&] {
@@ -812,10 +903,10 @@ void PhysicsWorld::TestPair(Record& ra, const Shape& wa, Record& rb, const Shape
     int found = -1;
     bool touching;
     if (trigger) {
-        touching = Touching(wa, wb);
+        touching = overlap;
     } else {
         found = existing();
-        touching = Separation(wa, wb) <= (found >= 0 ? kContactKeep : kContactOffset);
+        touching = gap <= (found >= 0 ? kContactKeep : kContactOffset);
     }
     if (!touching) return;
     if (trigger) found = existing();
@@ -824,7 +915,6 @@ void PhysicsWorld::TestPair(Record& ra, const Shape& wa, Record& rb, const Shape
         pairs_[static_cast<size_t>(found)].seen = stepIndex_;
         return;
     }
-    if (Dead(*ra.collider) || Dead(*rb.collider)) return;
     Pair p;
     p.key = key;
     p.a = ra.id < rb.id ? &ra : &rb;
@@ -874,6 +964,27 @@ void PhysicsWorld::MergePairs() {
         const Body* b = p.b->body;
         return Holds(p) && a && b && a != b && !a->dirty && !b->dirty;
     };
+    // A new pair with a side that is gone or inactive does not form. Their colliders and objects
+    // are far apart in memory: each is asked for a few pairs ahead (an object's flags lie in its
+    // first two cache lines).
+    size_t live = 0;
+    const size_t count = newPairs_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 8 < count) {
+            __builtin_prefetch(newPairs_[i + 8].a->collider);
+            __builtin_prefetch(newPairs_[i + 8].b->collider);
+        }
+        if (i + 4 < count) {
+            for (const Record* r : {newPairs_[i + 4].a, newPairs_[i + 4].b}) {
+                const char* object = reinterpret_cast<const char*>(&r->collider->Object());
+                __builtin_prefetch(object);
+                __builtin_prefetch(object + 64);
+            }
+        }
+        const Pair& p = newPairs_[i];
+        if (!Dead(*p.a->collider) && !Dead(*p.b->collider)) newPairs_[live++] = p;
+    }
+    newPairs_.resize(live);
     auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
     std::sort(newPairs_.begin(), newPairs_.end(), byKey);
     merged_.clear();
@@ -934,6 +1045,8 @@ void PhysicsWorld::Deliver() {
         if (Holds(p) && Listens(*p.a, moment)) DeliverSide(*p.a, *p.b, moment);
         if (Holds(p) && Listens(*p.b, moment)) DeliverSide(*p.b, *p.a, moment);
     }
+    // Until a component that listens to stays has been created, there is nobody to tell.
+    if (world_.ListenerStamp(kMomentTriggerStay) == 0) return;
     for (const Pair& p : pairs_) {
         if (!p.trigger) continue;
         if (Holds(p) && Listens(*p.a, kMomentTriggerStay))

@@ -104,7 +104,10 @@ class PhysicsWorld : public PhysicsSystem {
     void DestroyDynamics(Body& b);
     void PushPoseToDynamics(Body& b);
     void FindContacts();
+    const Shape& WorldShape(const Body& b, const Record& r, Shape& scratch);
+    void TestNearSingles(Body& b);
     void TestBodies(Body& a, Body& b);
+    void TestAgainst(Body& b, Record& rs, Body& c);
     void TestPair(Record& ra, const Shape& wa, Record& rb, const Shape& wb);
     static bool Holds(const Pair& p);
     int FindPair(uint64_t key) const;
@@ -141,6 +144,13 @@ class PhysicsWorld : public PhysicsSystem {
     std::vector<Record*> hits_;
     std::vector<int> stack_;
     std::vector<Body*> candidates_;
+    std::vector<Body*> nearBodies_;  // bodies of one collider near the body being tested
+    std::vector<Aabb> nearBoxes_;    // their bounds in its frame
+    std::vector<uint32_t> lists_;
+    std::vector<Shape> placed_;         // world shapes of the colliders of the body being tested
+    std::vector<uint64_t> placedPass_;  // the pass that placed each
+    uint64_t placePass_ = 0;
+    const Body* placing_ = nullptr;  // the body whose colliders placed_ holds
     std::vector<GameObject*> walk_;
     std::vector<GameObject*> changes_;
 

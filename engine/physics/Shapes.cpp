@@ -117,13 +117,6 @@ float BoxBoxSeparation(const Shape& a, const Shape& b) {
     return best;
 }
 
-float SphereSphereDistance(const Shape& a, const Shape& b) {
-    const float dx = a.center.x - b.center.x;
-    const float dy = a.center.y - b.center.y;
-    const float dz = a.center.z - b.center.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 // Nearest entry of a ray into a sphere.
 bool RaySphere(Vec3 c, float r, Vec3 o, Vec3 dir, float& t) {
     const Vec3 m = o - c;
@@ -171,7 +164,7 @@ float Separation(const Shape& a, const Shape& b) {
     if (a.kind == K::kCapsule && b.kind == K::kSphere) return Separation(b, a);
     switch (a.kind) {
         case K::kSphere:
-            if (b.kind == K::kSphere) return SphereSphereDistance(a, b) - (a.radius + b.radius);
+            if (b.kind == K::kSphere) return CenterDistance(a, b) - (a.radius + b.radius);
             if (b.kind == K::kCapsule) {
                 const Vec3 p = ClosestOnSegment(a.center, SegmentEnd(b, -1), SegmentEnd(b, 1));
                 return glm::length(a.center - p) - (a.radius + b.radius);
@@ -187,12 +180,6 @@ float Separation(const Shape& a, const Shape& b) {
             return BoxBoxSeparation(a, b);
     }
     return 0;
-}
-
-bool Touching(const Shape& a, const Shape& b) {
-    if (a.kind == ShapeKind::kSphere && b.kind == ShapeKind::kSphere)
-        return SphereSphereDistance(a, b) <= a.radius + b.radius;
-    return Separation(a, b) <= 0;
 }
 
 bool RayHit(const Shape& s, Vec3 origin, Vec3 dir, float maxDistance, float& distance,

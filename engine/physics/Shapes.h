@@ -3,6 +3,7 @@
 // hold no state.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/Math.h"
@@ -33,9 +34,14 @@ Aabb BoundsOf(const Shape& s);
 // Separation of two volumes: <= 0 when they touch or overlap. Exact for spheres and capsules;
 // for boxes a lower bound of the true gap (separating axes), exact whenever they touch.
 float Separation(const Shape& a, const Shape& b);
-// Whether they touch or overlap; two spheres compare their centre distance with the sum of radii
-// exactly in single precision.
-bool Touching(const Shape& a, const Shape& b);
+// Distance between the centres of two volumes, in single precision: two spheres touch when it is
+// at most the sum of their radii.
+inline float CenterDistance(const Shape& a, const Shape& b) {
+    const float dx = a.center.x - b.center.x;
+    const float dy = a.center.y - b.center.y;
+    const float dz = a.center.z - b.center.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 // Nearest entry of a ray into the volume within [0, maxDistance]; a ray that starts inside the
 // volume does not hit it. `direction` is unit length.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/LiveList.h"
 
 namespace hw {
 
@@ -14,9 +15,9 @@ class Outline : public Component {
 
     static void Describe(TypeBuilder<Outline>& t);
 
-    // The meshes below may now be covered by another outline.
-    void OnCreate() override;
-    void OnRemove() override;
+  private:
+    friend class LiveEntry<Outline>;
+    LiveEntry<Outline> live_{this};
 };
 
 }  // namespace hw

@@ -7,7 +7,6 @@ namespace hw {
 void ParticleEffect::Play() {
     ++plays_;
     startedAt_ = Time().NowSeconds();
-    shown_.Show();
 }
 
 bool ParticleEffect::IsPlaying() const {
