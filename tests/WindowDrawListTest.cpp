@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -9,6 +11,7 @@
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/ViewFrustum.h"
 
 namespace hw {
 namespace {
@@ -163,6 +166,103 @@ TEST(WindowDrawList, GathersOnlyTheLiveMeshesOfItsOwnWorld) {
     EXPECT_EQ(xs, (std::vector<float>{0, 2, 3}));
     BuildDrawList(other, list);
     EXPECT_EQ(list.MeshCount(), 1u);
+}
+
+// Renderers keep their models between frames: each way a model can change since the last list
+// shows in the next one, however far up the tree the move was made.
+TEST(WindowDrawList, CachedModelsFollowEveryMoveAndChange) {
+    World world;
+    GameObject& top = world.CreateObject("Top");
+    GameObject* parent = &top;
+    for (int i = 0; i < 4; ++i) parent = &world.CreateObject("Link", parent);  // deeper than kept
+    GameObject& egg = world.CreateObject("Egg", parent);
+    MeshRenderer& mesh = AddMesh(egg, MeshShape::sphere, "red");
+    GameObject& other = world.CreateObject("Other");
+    other.SetPosition(Vec3(0, 0, 50));
+    DrawList list;
+    auto centre = [&] {
+        BuildDrawList(world, list);
+        return Vec3(list.meshes[static_cast<int>(MeshShape::sphere)].at(0).model[3]);
+    };
+    EXPECT_EQ(centre(), Vec3(0));
+    EXPECT_EQ(centre(), Vec3(0));  // nothing moved
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        Vec3 expected;
+    } cases[] = {
+        {"the object", [&] { egg.SetLocalPosition(Vec3(1, 0, 0)); }, Vec3(1, 0, 0)},
+        {"the top of a deep tree", [&] { top.SetPosition(Vec3(0, 2, 0)); }, Vec3(1, 2, 0)},
+        {"the parent", [&] { egg.Parent()->SetLocalScale(Vec3(2)); }, Vec3(2, 2, 0)},
+        {"the mesh's centre", [&] { mesh.center = Vec3(0, 0, 1); }, Vec3(2, 2, 2)},
+        {"a new parent", [&] { egg.SetParent(&other, false); }, Vec3(1, 0, 51)},
+        {"the new parent", [&] { other.SetPosition(Vec3(0, 0, 60)); }, Vec3(1, 0, 61)},
+        {"the old parent, no longer one", [&] { top.SetPosition(Vec3(9)); }, Vec3(1, 0, 61)},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_EQ(centre(), c.expected) << "after moving " << c.what;
+    }
+    mesh.size = Vec3(4);
+    BuildDrawList(world, list);
+    EXPECT_NEAR(glm::length(Vec3(list.meshes[static_cast<int>(MeshShape::sphere)][0].model[0])), 4,
+                1e-5f);
+}
+
+// An outline that comes or goes changes which meshes below it are covered.
+TEST(WindowDrawList, OutlinesAddedOrRemovedCoverTheMeshesBelowThem) {
+    World world;
+    GameObject& egg = world.CreateObject("Egg");
+    GameObject& nest = world.CreateObject("Nest", &egg);
+    AddMesh(nest, MeshShape::cylinder, "red");
+    DrawList list;
+    auto outlined = [&] {
+        BuildDrawList(world, list);
+        return list.outlines[static_cast<int>(MeshShape::cylinder)].size();
+    };
+    EXPECT_EQ(outlined(), 0u);
+    Outline& outer = egg.Add<Outline>();
+    EXPECT_EQ(outlined(), 1u);
+    Outline& own = nest.Add<Outline>();
+    own.enabled = false;
+    EXPECT_EQ(outlined(), 0u);  // the nest's own outline, switched off, shadows the egg's
+    world.Destroy(own);
+    world.Frame(16667);
+    EXPECT_EQ(outlined(), 1u);
+    world.Destroy(outer);
+    world.Frame(16667);
+    EXPECT_EQ(outlined(), 0u);
+}
+
+// With a view, meshes out of it are left out, but an object just out of it still drops the
+// blob that may show in it.
+TEST(WindowDrawList, AViewLeavesOutMeshesOutsideItButNotTheirShadows) {
+    World world;
+    GameObject& ground = world.CreateObject("Ground");
+    AddMesh(ground, MeshShape::plane, "green", Vec3(200, 1, 200));
+    GameObject& seen = world.CreateObject("Seen");
+    seen.SetPosition(Vec3(0, 1, 0));
+    AddMesh(seen, MeshShape::sphere, "red");
+    GameObject& edge = world.CreateObject("Edge");  // just past the right edge
+    edge.SetPosition(Vec3(7, 1, 0));
+    AddMesh(edge, MeshShape::sphere, "red");
+    GameObject& far = world.CreateObject("Far");
+    far.SetPosition(Vec3(-60, 1, 0));
+    AddMesh(far, MeshShape::sphere, "red");
+    // Looking down -z from 10 units away, 60 degrees across: x within about 5.8 at z = 0.
+    const Mat4 viewProj = glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f) *
+                          glm::lookAt(Vec3(0, 1, 10), Vec3(0, 1, 0), Vec3(0, 1, 0));
+    const ViewFrustum view = ViewFrustum::FromViewProjection(viewProj);
+    DrawList list;
+    BuildDrawList(world, list, &view);
+    const auto& spheres = list.meshes[static_cast<int>(MeshShape::sphere)];
+    ASSERT_EQ(spheres.size(), 1u);
+    EXPECT_EQ(spheres[0].object, &seen);
+    EXPECT_EQ(list.meshes[static_cast<int>(MeshShape::plane)].size(), 1u);
+    std::vector<float> xs;
+    for (const ShadowBlob& s : list.shadows) xs.push_back(s.center.x);
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(xs, (std::vector<float>{0, 7}));
 }
 
 }  // namespace

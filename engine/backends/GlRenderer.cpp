@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <glm/gtc/matrix_access.hpp>
 #include <iterator>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ProceduralMesh.h"
+#include "engine/render/ViewFrustum.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace hw {
@@ -88,23 +88,6 @@ GLuint Link(bool es, const char* vs, const char* fs, std::string& error,
 
 bool Round(int shape) {
     return shape != static_cast<int>(MeshShape::box) && shape != static_cast<int>(MeshShape::plane);
-}
-
-// The six planes of the view frustum (normals inwards, unit length) of a view-projection matrix.
-std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
-    std::array<Vec4, 6> planes;
-    for (int i = 0; i < 3; ++i) {
-        planes[2 * i] = glm::row(m, 3) + glm::row(m, i);
-        planes[2 * i + 1] = glm::row(m, 3) - glm::row(m, i);
-    }
-    for (Vec4& p : planes) p /= glm::length(Vec3(p));
-    return planes;
-}
-
-bool Outside(const std::array<Vec4, 6>& planes, Vec3 centre, float radius) {
-    for (const Vec4& p : planes)
-        if (glm::dot(Vec3(p), centre) + p.w < -radius) return true;
-    return false;
 }
 
 struct GpuMesh {
@@ -367,7 +350,7 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
                                   Pass pass) {
     const bool outlines = pass == Pass::outlines;
     // Cull against the view frustum; objects a few pixels across become dots.
-    const std::array<Vec4, 6> planes = FrustumPlanes(viewProj);
+    const ViewFrustum view = ViewFrustum::FromViewProjection(viewProj);
     for (auto& b : batches) b.clear();
     dots.clear();
     const Vec3 eye = camera.position;
@@ -378,7 +361,7 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
         const float radius = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) +
                                               glm::dot(Vec3(model[1]), Vec3(model[1])) +
                                               glm::dot(Vec3(model[2]), Vec3(model[2])));
-        if (Outside(planes, centre, radius)) return;
+        if (view.Outside(centre, radius)) return;
         const float distance = std::max(glm::distance(centre, eye), 1e-3f);
         const float pixels = radius / distance * focalPixels;
         if (outlines && pixels < kOutlinePixels) return;
@@ -621,9 +604,10 @@ void GlRenderer::Impl::AddUiText(const UiItem& item) {
 void GlRenderer::Draw(World& world, int width, int height) {
     Impl& r = *impl_;
     r.stats = {};
-    BuildDrawList(world, r.list);
     const CameraView camera = MainCameraView(world);
     const Mat4 viewProj = camera.projection * camera.view;
+    const ViewFrustum view = ViewFrustum::FromViewProjection(viewProj);
+    BuildDrawList(world, r.list, &view);
 
     glViewport(0, 0, width, height);
     glClearColor(camera.background.r, camera.background.g, camera.background.b, 1);
@@ -652,12 +636,10 @@ void GlRenderer::Draw(World& world, int width, int height) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2.0f, -2.0f);
     r.quads.clear();
-    const std::array<Vec4, 6> planes = FrustumPlanes(viewProj);
     for (const ShadowBlob& s : r.list.shadows) {
         const float distance = std::max(glm::distance(s.center, camera.position), 1e-3f);
         const float radius = std::max(s.radius.x, s.radius.y);
-        if (radius / distance * focal < kShadowPixels || Outside(planes, s.center, radius))
-            continue;
+        if (radius / distance * focal < kShadowPixels || view.Outside(s.center, radius)) continue;
         r.quads.push_back({Vec4(s.center, s.radius.x), Vec4(s.strength, s.radius.y, 0, 0)});
     }
     glUseProgram(r.shadowProgram);

@@ -157,6 +157,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     bool destroyPending_ = false;
     bool inWorld_ = false;
     bool transformQueued_ = false;
+    static constexpr size_t kNotMoved = static_cast<size_t>(-1);
+    size_t movedSlot_ = kNotMoved;  // where it sits in the world's list of moved objects
     int physicsUsers_ = 0;
 
     GameObject* parent_ = nullptr;  // next to the local position: Position() reads both

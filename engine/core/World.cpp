@@ -141,6 +141,21 @@ void World::QueueTransformChanged(GameObject* object) {
     transformChanges_.push_back(object);
 }
 
+void World::QueueMoved(GameObject* object) {
+    object->movedSlot_ = moved_.size();
+    moved_.push_back(object);
+}
+
+void World::TakeMovedObjects(std::vector<GameObject*>& out) {
+    out.clear();
+    for (GameObject* o : moved_) {
+        if (!o) continue;
+        o->movedSlot_ = GameObject::kNotMoved;
+        out.push_back(o);
+    }
+    moved_.clear();
+}
+
 void World::TakeTransformChanges(std::vector<GameObject*>& out) {
     out.clear();
     out.swap(transformChanges_);
@@ -349,6 +364,10 @@ void World::RemoveObjectTree(GameObject& root, std::vector<std::shared_ptr<void>
     bool queued = false;
     for (GameObject* o : order) {
         queued |= o->transformQueued_;
+        if (o->movedSlot_ != GameObject::kNotMoved) {
+            moved_[o->movedSlot_] = nullptr;
+            o->movedSlot_ = GameObject::kNotMoved;
+        }
         o->inWorld_ = false;
         RemoveFromTable(byTag_, o->tag_, o, o->tagIndex_);
         RemoveFromTable(byName_, o->name_, o, o->nameIndex_);

@@ -125,6 +125,9 @@ class World {
     // Objects whose transform changed and that have colliders below them, since the last call.
     // `out` is cleared and handed the list; its capacity is kept for the next changes.
     void TakeTransformChanges(std::vector<GameObject*>& out);
+    // Objects whose local transform or parent changed since the last call, each once (the draw
+    // list's caches read it; there is one such reader per world). Removed objects leave it.
+    void TakeMovedObjects(std::vector<GameObject*>& out);
     // Changes whenever a component that overrides `moment` is created, uncreated or marked for
     // removal, so that an engine system can remember which objects listen to that moment.
     uint64_t ListenerStamp(Moment moment) const {
@@ -143,6 +146,7 @@ class World {
     void RemoveFromTable(std::map<std::string, std::vector<GameObject*>, std::less<>>& table,
                          const std::string& key, GameObject* object, size_t index);
     void QueueTransformChanged(GameObject* object);
+    void QueueMoved(GameObject* object);
     void CreateComponent(Component& c);
     void RunCreation(std::vector<Component*>& pending);
     void Uncreate(Component& c);
@@ -188,6 +192,7 @@ class World {
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<GameObject*> transformChanges_;
+    std::vector<GameObject*> moved_;  // a removed object leaves a null behind
 
     std::map<int, SceneEntry> scenes_;
     int activeScene_ = -1;

@@ -9,13 +9,14 @@
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/ViewFrustum.h"
 
 namespace hw {
 
 namespace {
 
-constexpr size_t kAhead = 8;     // how many items ahead the walks over live lists prefetch
-constexpr int kObjectLines = 5;  // cache lines of an object that the draw list reads
+constexpr size_t kAhead = 8;       // how many items ahead the walks over live lists prefetch
+constexpr int kRendererLines = 4;  // cache lines of a renderer that every frame reads
 
 void Prefetch(const void* p, int lines) {
     for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
@@ -50,26 +51,37 @@ Mat4 MeshModel(const MeshRenderer& mesh) {
     return glm::scale(glm::translate(mesh.Object().WorldMatrix(), mesh.center), size);
 }
 
-bool HasOutline(const GameObject& o) {
+// The outline on `o` or on its nearest ancestor that has one: the one that covers o's meshes.
+const Outline* CoveringOutline(const GameObject& o) {
     const TypeInfo* outlineType = &TypeOf<Outline>();
-    for (const auto& c : o.Components())
-        if (&c->Type() == outlineType) return true;
-    return false;
+    for (const GameObject* a = &o; a; a = a->Parent())
+        for (const auto& c : a->Components())
+            if (&c->Type() == outlineType) return static_cast<const Outline*>(c.get());
+    return nullptr;
 }
 
-// The outline shells of the meshes an enabled outline covers: those of `o` and of its active
-// children, down to a child with an outline of its own.
-void AddOutlines(const Outline& outline, const GameObject& o, DrawList& out) {
-    const TypeInfo* meshType = &TypeOf<MeshRenderer>();
-    for (const auto& c : o.Components()) {
-        if (&c->Type() != meshType || !c->IsCreated()) continue;
-        const auto& mesh = static_cast<const MeshRenderer&>(*c);
-        if (!mesh.enabled || mesh.mesh == MeshShape::plane) continue;
-        out.outlines[static_cast<size_t>(mesh.mesh)].push_back(
-            {Grown(MeshModel(mesh), outline.width), outline.color, outline.width});
+// Works a renderer's cache out again from its object.
+void Refresh(const MeshRenderer& mesh, MeshDrawCache& cache) {
+    cache.mesh = static_cast<int>(mesh.mesh);
+    cache.size = mesh.size;
+    cache.center = mesh.center;
+    cache.model = MeshModel(mesh);
+    const Mat4& m = cache.model;
+    // The unit capsule is two high; the other meshes fit in the unit box.
+    const float halfY = mesh.mesh == MeshShape::capsule ? 1.0f : 0.5f;
+    cache.centre = Vec3(m[3]);
+    cache.radius = std::sqrt(0.25f * glm::dot(Vec3(m[0]), Vec3(m[0])) +
+                             halfY * halfY * glm::dot(Vec3(m[1]), Vec3(m[1])) +
+                             0.25f * glm::dot(Vec3(m[2]), Vec3(m[2])));
+    cache.half = HalfExtents(m);
+    cache.world = &mesh.GetWorld();
+    cache.outline = CoveringOutline(mesh.Object());
+    const GameObject* o = &mesh.Object();
+    for (const GameObject*& link : cache.chain) {
+        link = o;
+        if (o) o = o->Parent();
     }
-    for (const GameObject* child : o.Children())
-        if (child->ActiveInHierarchy() && !HasOutline(*child)) AddOutlines(outline, *child, out);
+    cache.valid = true;
 }
 
 // A small integer hash, so that a burst looks the same every time it plays.
@@ -121,56 +133,68 @@ size_t DrawList::MeshCount() const {
     return n;
 }
 
-void BuildDrawList(const World& world, DrawList& out) {
+void BuildDrawList(World& world, DrawList& out, const ViewFrustum* view) {
     out.Clear();
     out.lightDirection = glm::normalize(Vec3(-0.3f, -0.8f, 0.65f));
     const MaterialLibrary& materials = MaterialLibrary::Global();
     const double now = world.Time().NowSeconds();
+    thread_local MovedObjects moved;
+    moved.Take(world);
     std::vector<Receiver> receivers;
     std::vector<std::pair<Vec3, Vec3>> casters;  // centre and half extents
     const std::vector<MeshRenderer*>& shown = MeshRenderer::Shown();
     for (size_t i = 0; i < shown.size(); ++i) {
-        // The renderers and their objects lie all over memory: ask for the ones a few steps
-        // ahead now (the renderer, then its object, then the parent whose matrix the object's
-        // own is made from), so that their loads overlap with this one's work.
-        if (i + 2 * kAhead < shown.size()) Prefetch(shown[i + 2 * kAhead], 1);
-        if (i + kAhead < shown.size()) Prefetch(&shown[i + kAhead]->Object(), kObjectLines);
-        if (i + kAhead / 2 < shown.size())
-            if (const GameObject* parent = shown[i + kAhead / 2]->Object().Parent())
-                Prefetch(parent, kObjectLines);
+        // The renderers lie all over memory: ask for the ones a few steps ahead now, so that
+        // their loads overlap with this one's work. Their objects are read only when they moved.
+        if (i + kAhead < shown.size()) Prefetch(shown[i + kAhead], kRendererLines);
         const MeshRenderer* mesh = shown[i];
         if (!mesh->enabled) continue;
-        const GameObject* o = &mesh->Object();
-        if (&o->GetWorld() != &world || !o->ActiveInHierarchy()) continue;
-        MeshInstance inst;
-        inst.model = MeshModel(*mesh);
-        inst.color = mesh->Color(materials);
-        inst.object = o;
-        out.meshes[static_cast<size_t>(mesh->mesh)].push_back(inst);
-        const Vec3 half = HalfExtents(inst.model);
-        const Vec3 centre(inst.model[3]);
+        MeshDrawCache& cache = mesh->DrawCache();
+        if (!cache.valid) {
+            if (&mesh->GetWorld() != &world) continue;
+            Refresh(*mesh, cache);
+        } else if (cache.world != &world) {
+            continue;
+        } else if (cache.mesh != static_cast<int>(mesh->mesh) || cache.size != mesh->size ||
+                   cache.center != mesh->center || moved.Touch(cache)) {
+            Refresh(*mesh, cache);
+        }
+        const Vec3 half = cache.half;
+        const Vec3 centre = cache.centre;
         const bool flat =
             mesh->mesh == MeshShape::plane || (mesh->mesh == MeshShape::box && half.y < half.x &&
                                                half.y < half.z && half.x * half.z >= 1.0f);
+        // Surfaces that catch shadows are kept out of view too: the highest one below an object
+        // in view may be out of view.
         if (flat)
             receivers.push_back({centre.x - half.x, centre.x + half.x, centre.z - half.z,
                                  centre.z + half.z,
                                  mesh->mesh == MeshShape::plane ? centre.y : centre.y + half.y});
-        else if (mesh->shadow)
-            casters.emplace_back(centre, half);
+        if (view && view->Outside(centre, cache.radius)) {
+            // Its blob lies at most four units below it and a little wider than it.
+            if (!flat && mesh->shadow && !view->Outside(centre, 3 * cache.radius + 4.5f))
+                casters.emplace_back(centre, half);
+            continue;
+        }
+        if (!flat && mesh->shadow) casters.emplace_back(centre, half);
+        out.meshes[static_cast<size_t>(mesh->mesh)].push_back(
+            {cache.model, mesh->Color(materials), &mesh->Object()});
+        const Outline* outline = cache.outline;
+        if (outline && outline->enabled && outline->IsCreated() && mesh->mesh != MeshShape::plane)
+            out.outlines[static_cast<size_t>(mesh->mesh)].push_back(
+                {Grown(cache.model, outline->width), outline->color, outline->width});
     }
-    const std::vector<Outline*>& outlines = LiveEntry<Outline>::All();
-    for (size_t i = 0; i < outlines.size(); ++i) {
-        if (i + kAhead < outlines.size()) Prefetch(outlines[i + kAhead], 1);
-        const Outline* outline = outlines[i];
-        if (outline->enabled && outline->IsCreated() && &outline->GetWorld() == &world &&
-            outline->Object().ActiveInHierarchy())
-            AddOutlines(*outline, outline->Object(), out);
-    }
-    for (const ParticleEffect* effect : LiveEntry<ParticleEffect>::All())
-        if (effect->IsCreated() && &effect->GetWorld() == &world &&
-            effect->Object().ActiveInHierarchy() && effect->IsPlaying())
+    // Effects that finished playing in their own world's time leave the list.
+    thread_local std::vector<ParticleEffect*> finished;
+    finished.clear();
+    for (ParticleEffect* effect : ParticleEffect::Played()) {
+        if (!effect->IsPlaying())
+            finished.push_back(effect);
+        else if (effect->IsCreated() && &effect->GetWorld() == &world &&
+                 effect->Object().ActiveInHierarchy())
             AddParticles(*effect, now, out.particles);
+    }
+    for (ParticleEffect* effect : finished) effect->ForgetPlayed();
     // Each caster drops its blob on the highest surface below it; it fades as it rises.
     for (const auto& [centre, half] : casters) {
         const float bottom = centre.y - half.y;

@@ -52,7 +52,11 @@ struct DrawList {
     size_t MeshCount() const;
 };
 
-// Fills `out` (reusing its storage) with everything visible in the world this frame.
-void BuildDrawList(const World& world, DrawList& out);
+struct ViewFrustum;
+
+// Fills `out` (reusing its storage) with everything visible in the world this frame; with a
+// view, only the meshes and outlines in it (and the blobs that may show in it). Reads the
+// world's moved objects, so that the renderers' caches follow them.
+void BuildDrawList(World& world, DrawList& out, const ViewFrustum* view = nullptr);
 
 }  // namespace hw

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/FieldTraits.h"
+#include "engine/render/MeshDrawCache.h"
 #include "engine/render/ShownList.h"
 
 namespace hw {
@@ -19,13 +20,13 @@ class MeshRenderer : public Component {
   public:
     bool enabled = true;
     MeshShape mesh = MeshShape::box;
-    Material material{"Default"};
     // Size of the mesh in local units before the object's scale (a unit box by default).
     Vec3 size{1, 1, 1};
     // Offset of the mesh from the object's origin.
     Vec3 center{0, 0, 0};
     // Whether the object casts a soft blob shadow on the ground.
     bool shadow = true;
+    Material material{"Default"};
 
     static void Describe(TypeBuilder<MeshRenderer>& t);
 
@@ -38,9 +39,12 @@ class MeshRenderer : public Component {
     // The colour of `material` in `library` (unknown names take the "Default" material's, or a
     // light grey); looked up again only when the name or the library has changed.
     Vec4 Color(const MaterialLibrary& library) const;
+    // The draw list's memory of this renderer (engine/render/MeshDrawCache.h).
+    MeshDrawCache& DrawCache() const { return drawCache_; }
 
   private:
     friend class ShownEntry<MeshRenderer>;
+    mutable MeshDrawCache drawCache_;
     ShownEntry<MeshRenderer> shown_{this};
     mutable std::string colorOf_;
     mutable const MaterialLibrary* colorLibrary_ = nullptr;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/LiveList.h"
 
 namespace hw {
 
@@ -15,9 +14,9 @@ class Outline : public Component {
 
     static void Describe(TypeBuilder<Outline>& t);
 
-  private:
-    friend class LiveEntry<Outline>;
-    LiveEntry<Outline> live_{this};
+    // The meshes below may now be covered by another outline.
+    void OnCreate() override;
+    void OnRemove() override;
 };
 
 }  // namespace hw

@@ -7,6 +7,7 @@ namespace hw {
 void ParticleEffect::Play() {
     ++plays_;
     startedAt_ = Time().NowSeconds();
+    shown_.Show();
 }
 
 bool ParticleEffect::IsPlaying() const {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/LiveList.h"
+#include "engine/render/ShownList.h"
 
 namespace hw {
 
@@ -23,11 +23,20 @@ class ParticleEffect : public Component {
 
     static void Describe(TypeBuilder<ParticleEffect>& t);
 
+    void OnRemove() override { shown_.Hide(); }
+
+    // The effects played lately, in all worlds: those that may be playing. The draw list drops
+    // the ones that have finished.
+    static const std::vector<ParticleEffect*>& Played() {
+        return ShownEntry<ParticleEffect>::All();
+    }
+    void ForgetPlayed() { shown_.Hide(); }
+
   private:
     int plays_ = 0;
     double startedAt_ = -1;
-    friend class LiveEntry<ParticleEffect>;
-    LiveEntry<ParticleEffect> live_{this};
+    friend class ShownEntry<ParticleEffect>;
+    ShownEntry<ParticleEffect> shown_{this};
 };
 
 }  // namespace hw

@@ -1,8 +1,9 @@
-// The components of one type that can show this frame: created, and on an object active in the
-// hierarchy. The draw list walks only these, so the models switched off under every egg cost
-// nothing per frame. A component holds a ShownEntry<Self> member named `shown_`, made with `this`,
-// and calls Show and Hide from its creation, activation and removal moments; it leaves the list
-// when destroyed. The order is not the order of creation.
+// The components of one type that can show this frame: mesh renderers created and on an object
+// active in the hierarchy, particle effects played lately. The draw list walks only these, so
+// the models switched off under every egg, and the effects that seldom play, cost nothing per
+// frame. A component holds a ShownEntry<Self> member named `shown_`, made with `this`, and calls
+// Show and Hide as its state changes; it leaves the list when destroyed. The order is not the
+// order of creation.
 #pragma once
 
 #include <cstddef>
