@@ -2,8 +2,9 @@
 // level 1 as shipped and with 10,000 more eggs (whole frames: game, physics and drawing), and a
 // synthetic scene of the same kind drawn without game logic; start-up to the first frame;
 // resident memory. Prints the figures with the machine's core count; besides the wall time of a
-// frame, the processor time of the main thread, which stays put when other programs load the
-// machine (the software renderer's vertex work and triangle binning run on that thread too).
+// frame, the processor time of the main thread (game, physics, gathering the draw list) and of
+// the window's render thread (the GL calls; the software renderer's vertex work and triangle
+// binning run there too), which stay put when other programs load the machine.
 // Arguments: [frames per measurement (120)] [PNG of the last frame with 10,000 eggs].
 #include <sys/resource.h>
 #include <unistd.h>
@@ -95,36 +96,38 @@ double CpuMs(clockid_t clock) {
 }
 
 struct Figures {
-    double meanMs, p95Ms, mainMs, allMs;  // all: every thread's processor time
+    double meanMs, p95Ms, mainMs, renderMs, allMs;  // all: every thread's processor time
 };
 
 Figures MeasureFrames(hw::World& world, hw::Window& window, int frames) {
     std::vector<double> times;
-    double main = 0, all = 0;
+    double main = 0, render = 0, all = 0;
     for (int i = 0; i < frames + 5; ++i) {
         const auto t = Clock::now();
         const double c = CpuMs(CLOCK_THREAD_CPUTIME_ID), p = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        const double r = window.RenderThreadCpuMs();
         window.PumpEvents();
         world.Frame(16667);
         window.Present();
         if (i < 5) continue;  // the first frames warm caches up
         times.push_back(MillisSince(t));
         main += CpuMs(CLOCK_THREAD_CPUTIME_ID) - c;
+        render += window.RenderThreadCpuMs() - r;
         all += CpuMs(CLOCK_PROCESS_CPUTIME_ID) - p;
     }
     std::sort(times.begin(), times.end());
     double sum = 0;
     for (double t : times) sum += t;
     const auto n = static_cast<double>(times.size());
-    return {sum / n, times[static_cast<size_t>(0.95 * (n - 1))], main / n, all / n};
+    return {sum / n, times[static_cast<size_t>(0.95 * (n - 1))], main / n, render / n, all / n};
 }
 
 void Print(const char* what, const hw::World& world, const Figures& f) {
     std::printf(
         "%s (%zu objects): mean %.2f ms (%.1f fps), p95 %.2f ms; processor time: main thread "
-        "%.2f ms, all threads %.2f ms; resident memory %.1f MB\n",
-        what, world.ObjectCount(), f.meanMs, 1000 / f.meanMs, f.p95Ms, f.mainMs, f.allMs,
-        ResidentKb("VmRSS:") / 1024.0);
+        "%.2f ms, render thread %.2f ms, all threads %.2f ms; resident memory %.1f MB\n",
+        what, world.ObjectCount(), f.meanMs, 1000 / f.meanMs, f.p95Ms, f.mainMs, f.renderMs,
+        f.allMs, ResidentKb("VmRSS:") / 1024.0);
 }
 
 // The synthetic level with `eggs` more eggs, drawn without game logic.
@@ -176,6 +179,7 @@ int main(int argc, char** argv) {
         }
         world.Frame(16667);
         window->Present();
+        window->Finish();  // drawn and shown, not only handed to the render thread
         std::printf("start-up to the first frame of level 1: %.1f ms (resident memory %.1f MB)\n",
                     MillisSince(start), ResidentKb("VmRSS:") / 1024.0);
         Print("level 1", world, MeasureFrames(world, *window, frames));

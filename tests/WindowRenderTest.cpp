@@ -122,6 +122,36 @@ bool Shows(Rgb pixel, Vec4 material) {
     return glm::distance(a, b) < 0.06f;
 }
 
+// Frames are gathered while the render thread draws the ones before: each picture shows the world
+// as it was when its frame was gathered, however the world changes while it is drawn, and two
+// frames in a row without showing one (the paused game) keep apart.
+TEST_F(WindowRender, EachFrameShowsTheWorldAsItWasWhenGathered) {
+    GameObject& eye = world_.CreateObject("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.SetPosition(Vec3(0, 8, -8));
+    eye.SetRotation(LookRotation(Vec3(0, -8, 14)));
+    eye.Add<Camera>();
+    Mesh("Ground", MeshShape::plane, "green", Vec3(0, 0, 6), Vec3(14, 1, 30));
+    GameObject& ball = Mesh("Ball", MeshShape::sphere, "blue", Vec3(-3, 1, 4), Vec3(2, 2, 2));
+    const Vec3 left(-3, 1, 4), right(3, 1, 4);
+    const Vec4 blue = MaterialLibrary::Global().Find("blue")->color;
+    window_->Draw(world_);
+    ball.SetPosition(right);  // while the first frame may still be drawn
+    window_->Draw(world_);
+    ball.SetPosition(Vec3(0, 1, 40));
+    pixels_ = window_->ReadPixels();
+    EXPECT_FALSE(Shows(At(left), blue));
+    EXPECT_TRUE(Shows(At(right), blue));
+    window_->Present();
+    window_->Draw(world_);
+    ball.SetPosition(left);
+    window_->Present();
+    window_->Finish();
+    pixels_ = window_->ReadPixels();
+    EXPECT_FALSE(Shows(At(left), blue));
+    EXPECT_FALSE(Shows(At(right), blue));
+}
+
 // Round shapes are drawn by casting rays in a rectangle around them: the corners of the rectangle
 // show what lies behind, each shape hides and is hidden at its own depth, and a shape whose
 // bounds hold the camera still shows.

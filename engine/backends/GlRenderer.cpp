@@ -143,8 +143,17 @@ struct GlRenderer::Impl {
     float ascent = 0, descent = 0;  // at the baked size, pixels
     bool fontReady = false;
 
-    DrawList list;
-    std::vector<UiItem> ui;
+    // What a frame draws, gathered from the world; two, so that one can be gathered while the
+    // other is drawn.
+    struct Frame {
+        DrawList list;
+        std::vector<UiItem> ui;
+        CameraView camera;
+        int width = 0, height = 0;
+        Vec2 screen{0, 0};
+    };
+    std::array<Frame, 2> frames;
+    const DrawList* list = nullptr;  // of the frame being drawn
     std::array<std::vector<MeshInstanceData>, kMeshShapeCount> batches;
     std::vector<QuadInstanceData> quads;
     std::vector<QuadInstanceData> dots;
@@ -382,10 +391,10 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
     };
     for (int s = 0; s < kMeshShapeCount; ++s) {
         if (outlines)
-            for (const OutlineInstance& o : list.outlines[s])
+            for (const OutlineInstance& o : list->outlines[s])
                 consider(s, o.model, o.color, o.width);
         else
-            for (const MeshInstance& i : list.meshes[s]) consider(s, i.model, i.color, 0);
+            for (const MeshInstance& i : list->meshes[s]) consider(s, i.model, i.color, 0);
     }
     // Solid meshes front to back, so that hidden fragments fail the depth test before they are
     // shaded; see-through ones back to front, so that they blend over what lies behind them.
@@ -410,7 +419,7 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
         glUseProgram(program);
         glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE,
                            &viewProj[0][0]);
-        glUniform3fv(glGetUniformLocation(program, "uLightDir"), 1, &list.lightDirection[0]);
+        glUniform3fv(glGetUniformLocation(program, "uLightDir"), 1, &list->lightDirection[0]);
         glUniform3fv(glGetUniformLocation(program, "uCamera"), 1, &eye[0]);
         glUniform3fv(glGetUniformLocation(program, "uFog"), 1, &camera.background[0]);
         glUniform1f(glGetUniformLocation(program, "uUnlit"), outlines ? 1.0f : 0.0f);
@@ -602,12 +611,31 @@ void GlRenderer::Impl::AddUiText(const UiItem& item) {
 }
 
 void GlRenderer::Draw(World& world, int width, int height) {
+    Prepare(world, width, height, 0);
+    Submit(0);
+}
+
+void GlRenderer::Prepare(World& world, int width, int height, int frame) {
+    Impl& r = *impl_;
+    Impl::Frame& f = r.frames[static_cast<size_t>(frame)];
+    f.camera = MainCameraView(world);
+    f.width = width;
+    f.height = height;
+    f.screen = world.ScreenSize();
+    const ViewFrustum view = ViewFrustum::FromViewProjection(f.camera.projection * f.camera.view);
+    BuildDrawList(world, f.list, &view);
+    BuildUiDrawList(world, f.ui);
+}
+
+void GlRenderer::Submit(int frame) {
     Impl& r = *impl_;
     r.stats = {};
-    const CameraView camera = MainCameraView(world);
+    const Impl::Frame& f = r.frames[static_cast<size_t>(frame)];
+    r.list = &f.list;
+    const CameraView& camera = f.camera;
+    const int width = f.width, height = f.height;
     const Mat4 viewProj = camera.projection * camera.view;
     const ViewFrustum view = ViewFrustum::FromViewProjection(viewProj);
-    BuildDrawList(world, r.list, &view);
 
     glViewport(0, 0, width, height);
     glClearColor(camera.background.r, camera.background.g, camera.background.b, 1);
@@ -636,7 +664,7 @@ void GlRenderer::Draw(World& world, int width, int height) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2.0f, -2.0f);
     r.quads.clear();
-    for (const ShadowBlob& s : r.list.shadows) {
+    for (const ShadowBlob& s : f.list.shadows) {
         const float distance = std::max(glm::distance(s.center, camera.position), 1e-3f);
         const float radius = std::max(s.radius.x, s.radius.y);
         if (radius / distance * focal < kShadowPixels || view.Outside(s.center, radius)) continue;
@@ -653,7 +681,7 @@ void GlRenderer::Draw(World& world, int width, int height) {
     glDisable(GL_CULL_FACE);
 
     r.quads.clear();
-    for (const ParticleSprite& p : r.list.particles)
+    for (const ParticleSprite& p : f.list.particles)
         r.quads.push_back({Vec4(p.position, p.size), p.color});
     glUseProgram(r.particleProgram);
     glUniformMatrix4fv(glGetUniformLocation(r.particleProgram, "uViewProj"), 1, GL_FALSE,
@@ -666,9 +694,8 @@ void GlRenderer::Draw(World& world, int width, int height) {
 
     // The interface, in one batch over the scene.
     glDisable(GL_DEPTH_TEST);
-    BuildUiDrawList(world, r.ui);
     r.uiVertices.clear();
-    for (const UiItem& item : r.ui) {
+    for (const UiItem& item : f.ui) {
         if (item.kind == UiItem::Kind::quad)
             r.AddUiQuad(item);
         else
@@ -676,8 +703,7 @@ void GlRenderer::Draw(World& world, int width, int height) {
     }
     if (!r.uiVertices.empty()) {
         glUseProgram(r.uiProgram);
-        glUniform2f(glGetUniformLocation(r.uiProgram, "uScreen"), world.ScreenSize().x,
-                    world.ScreenSize().y);
+        glUniform2f(glGetUniformLocation(r.uiProgram, "uScreen"), f.screen.x, f.screen.y);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, r.fontTexture);
         glUniform1i(glGetUniformLocation(r.uiProgram, "uFont"), 0);

@@ -1,7 +1,8 @@
 // Draws a world with OpenGL: the scene's meshes in one call per shape (round shapes ray-cast
 // exactly in the screen rectangle that holds them, tiny ones as dots, out-of-view ones skipped),
-// outlines, blob shadows, particles, then the interface quads and texts in one batch. Used by the
-// window in the render phase; needs a current GL 3.3 core or GL ES 3.0 context.
+// outlines, blob shadows, particles, then the interface quads and texts in one batch. The window
+// gathers a frame from the world in the render phase (Prepare) and its render thread draws it
+// (Submit), which needs a current GL 3.3 core or GL ES 3.0 context.
 #pragma once
 
 #include <memory>
@@ -23,8 +24,14 @@ class GlRenderer {
 
     // Compiles the shaders, builds the meshes and the font atlas. `es` selects GLSL ES.
     bool Init(bool es, const std::string& fontPath, std::string& error);
-    // Draws one frame into the current framebuffer of the given size in pixels.
+    // Draws one frame into the current framebuffer of the given size in pixels: Prepare, then
+    // Submit.
     void Draw(World& world, int width, int height);
+    // Gathers what the world shows now into `frame` (0 or 1) without any GL call, on the thread
+    // that runs the world: one frame can be gathered while the other is being drawn.
+    void Prepare(World& world, int width, int height, int frame);
+    // Draws a prepared frame (the thread that holds the GL context).
+    void Submit(int frame);
     // The current framebuffer as RGB bytes, rows from the top.
     std::vector<unsigned char> ReadPixels(int width, int height) const;
     // Writes the current framebuffer as a PNG file.

@@ -3,10 +3,12 @@
 #include <epoxy/gl.h>
 #include <link.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 
 #include "engine/backends/GlRenderer.h"
+#include "engine/backends/RenderThread.h"
 #include "engine/backends/Window.h"
 #include "engine/core/World.h"
 
@@ -68,11 +70,25 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     std::unique_ptr<GlRenderer> renderer = std::make_unique<GlRenderer>();
     std::shared_ptr<PointerFeed> feed = std::make_shared<PointerFeed>();
-    GLsync previousFrame = nullptr;  // the fence after the last frame shown
+    GLsync previousFrame = nullptr;  // the fence after the last frame shown (render thread)
+    // Once open, all GL calls run on this thread.
+    std::unique_ptr<RenderThread> thread;
+    int nextFrame = 0;                    // the renderer's frame that Draw gathers next
+    std::array<uint64_t, 2> submitted{};  // the job that draws each frame
+    uint64_t presented = 0;               // the job that shows the frame before
 
-    ~Impl() {
+    void ReleaseGl() {
         if (previousFrame) glDeleteSync(previousFrame);
+        previousFrame = nullptr;
         renderer.reset();  // its GL objects go while the context is still there
+    }
+    ~Impl() {
+        if (thread) {
+            thread->Run([this] { ReleaseGl(); });
+            thread.reset();
+        } else {
+            ReleaseGl();
+        }
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -128,6 +144,13 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     KeepGlDriverLoaded();
     const std::string font = std::string(HATCHWAY_SOURCE_DIR) + "/assets/fonts/DejaVuSans-Bold.ttf";
     if (!impl.renderer->Init(es, font, error)) return nullptr;
+    // From here on the context belongs to the render thread.
+    SDL_GL_MakeCurrent(impl.window, nullptr);
+    SDL_Window* window = impl.window;
+    SDL_GLContext context = impl.context;
+    impl.thread =
+        std::make_unique<RenderThread>([window, context] { SDL_GL_MakeCurrent(window, context); },
+                                       [window] { SDL_GL_MakeCurrent(window, nullptr); });
     return w;
 }
 
@@ -229,34 +252,64 @@ std::unique_ptr<Renderer> Window::MakeRenderer() {
 }
 
 void Window::Draw(World& world) {
+    // The world is read here; the render thread draws what was gathered while the game goes on.
+    Impl& impl = *impl_;
     const Vec2 size = DrawableSize();
     world.SetScreenSize(size);
-    impl_->renderer->Draw(world, static_cast<int>(size.x), static_cast<int>(size.y));
+    const int frame = impl.nextFrame;
+    impl.nextFrame = 1 - frame;
+    impl.thread->Wait(impl.submitted[static_cast<size_t>(frame)]);  // done with this frame
+    impl.renderer->Prepare(world, static_cast<int>(size.x), static_cast<int>(size.y), frame);
+    GlRenderer* renderer = impl.renderer.get();
+    impl.submitted[static_cast<size_t>(frame)] =
+        impl.thread->Post([renderer, frame] { renderer->Submit(frame); });
 }
 
 void Window::Present() {
-    // One frame in flight: the game makes the next frame while the renderer finishes this one,
-    // but waits for the one before, since without a display nothing else holds it back and the
-    // software renderer would queue frame after frame in memory.
+    // The render thread shows each frame after drawing it, and waits there for the software
+    // renderer to finish the frame before; the game waits for the frame before to be shown. So
+    // the game makes a frame while the render thread draws the last one and the renderer's
+    // threads finish the one before that; without a display nothing else holds the game back,
+    // and the software renderer would queue frame after frame in memory.
     Impl& impl = *impl_;
-    GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    glFlush();
-    if (impl.previousFrame) {
-        glClientWaitSync(impl.previousFrame, 0, GL_TIMEOUT_IGNORED);
-        glDeleteSync(impl.previousFrame);
-    }
-    impl.previousFrame = done;
-    SDL_GL_SwapWindow(impl.window);
+    const uint64_t before = impl.presented;
+    impl.presented = impl.thread->Post([&impl] {
+        GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        if (impl.previousFrame) {
+            glClientWaitSync(impl.previousFrame, 0, GL_TIMEOUT_IGNORED);
+            glDeleteSync(impl.previousFrame);
+        }
+        impl.previousFrame = done;
+        SDL_GL_SwapWindow(impl.window);
+    });
+    impl.thread->Wait(before);
+}
+
+void Window::Finish() {
+    impl_->thread->Finish();
+}
+
+double Window::RenderThreadCpuMs() const {
+    return impl_->thread->CpuMs();
 }
 
 std::vector<unsigned char> Window::ReadPixels() const {
     const Vec2 size = DrawableSize();
-    return impl_->renderer->ReadPixels(static_cast<int>(size.x), static_cast<int>(size.y));
+    std::vector<unsigned char> pixels;
+    impl_->thread->Run([&] {
+        pixels = impl_->renderer->ReadPixels(static_cast<int>(size.x), static_cast<int>(size.y));
+    });
+    return pixels;
 }
 
 bool Window::SaveScreenshot(const std::string& path) const {
     const Vec2 size = DrawableSize();
-    return impl_->renderer->SavePng(path, static_cast<int>(size.x), static_cast<int>(size.y));
+    bool saved = false;
+    impl_->thread->Run([&] {
+        saved = impl_->renderer->SavePng(path, static_cast<int>(size.x), static_cast<int>(size.y));
+    });
+    return saved;
 }
 
 }  // namespace hw

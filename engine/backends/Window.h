@@ -43,13 +43,19 @@ class Window {
     std::unique_ptr<InputSource> MakeInputSource();
     // Draws the world into this window (the world's renderer).
     std::unique_ptr<Renderer> MakeRenderer();
-    // Shows the frame drawn last.
+    // Shows the frame drawn last. The drawing runs on the window's render thread while the game
+    // makes the next frame; this waits for the frame before to be shown.
     void Present();
+    // Waits until every frame given so far has been drawn and shown.
+    void Finish();
+    // Processor time the render thread has used, in milliseconds.
+    double RenderThreadCpuMs() const;
     // The frame drawn last as RGB bytes, rows from the top (DrawableSize() pixels).
     std::vector<unsigned char> ReadPixels() const;
     // Writes the frame drawn last as a PNG file.
     bool SaveScreenshot(const std::string& path) const;
-    // Draws the world now (used by the renderer and when paused).
+    // Gathers what the world shows now and has the render thread draw it (used by the renderer
+    // and when paused).
     void Draw(World& world);
 
   private:
