@@ -84,6 +84,7 @@ int RunInWindow(World& world, const Options& options) {
             !window->SaveScreenshot(options.screenshot))
             std::fprintf(stderr, "hatchway: cannot write %s\n", options.screenshot.c_str());
         window->Present();
+        if (firstFrame < 0) window->Finish();  // the first frame shown, not only handed over
         const Micros t = Since(start);
         if (firstFrame < 0) firstFrame = t;
         frameTimes.push_back(t - previous);

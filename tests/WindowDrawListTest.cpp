@@ -198,6 +198,24 @@ TEST(WindowDrawList, CachedModelsFollowEveryMoveAndChange) {
         {"a new parent", [&] { egg.SetParent(&other, false); }, Vec3(1, 0, 51)},
         {"the new parent", [&] { other.SetPosition(Vec3(0, 0, 60)); }, Vec3(1, 0, 61)},
         {"the old parent, no longer one", [&] { top.SetPosition(Vec3(9)); }, Vec3(1, 0, 61)},
+        {"the object while its mesh is off",
+         [&] {
+             mesh.enabled = false;
+             BuildDrawList(world, list);
+             egg.SetLocalPosition(Vec3(2, 0, 0));
+             BuildDrawList(world, list);
+             mesh.enabled = true;
+         },
+         Vec3(2, 0, 61)},
+        {"the parent while the object is inactive",
+         [&] {
+             egg.SetActive(false);
+             BuildDrawList(world, list);
+             other.SetPosition(Vec3(0, 0, 70));
+             BuildDrawList(world, list);
+             egg.SetActive(true);
+         },
+         Vec3(2, 0, 71)},
     };
     for (const auto& c : cases) {
         c.change();

@@ -148,8 +148,11 @@ void BuildDrawList(World& world, DrawList& out, const ViewFrustum* view) {
         // their loads overlap with this one's work. Their objects are read only when they moved.
         if (i + kAhead < shown.size()) Prefetch(shown[i + kAhead], kRendererLines);
         const MeshRenderer* mesh = shown[i];
-        if (!mesh->enabled) continue;
         MeshDrawCache& cache = mesh->DrawCache();
+        if (!mesh->enabled) {
+            cache.valid = false;  // it does not follow the moves it misses
+            continue;
+        }
         if (!cache.valid) {
             if (&mesh->GetWorld() != &world) continue;
             Refresh(*mesh, cache);

@@ -30,8 +30,9 @@ class MeshRenderer : public Component {
 
     static void Describe(TypeBuilder<MeshRenderer>& t);
 
-    void OnCreate() override { shown_.Show(); }
-    void OnActiveChanged(bool active) override { active ? shown_.Show() : shown_.Hide(); }
+    // A renderer out of the list misses the moves of its object: its cache starts afresh.
+    void OnCreate() override { Show(); }
+    void OnActiveChanged(bool active) override { active ? Show() : shown_.Hide(); }
     void OnRemove() override { shown_.Hide(); }
 
     // The renderers that are created and on an active object, in all worlds.
@@ -43,6 +44,10 @@ class MeshRenderer : public Component {
     MeshDrawCache& DrawCache() const { return drawCache_; }
 
   private:
+    void Show() {
+        drawCache_.valid = false;
+        shown_.Show();
+    }
     friend class ShownEntry<MeshRenderer>;
     mutable MeshDrawCache drawCache_;
     ShownEntry<MeshRenderer> shown_{this};
