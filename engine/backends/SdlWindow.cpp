@@ -148,9 +148,12 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     SDL_GL_MakeCurrent(impl.window, nullptr);
     SDL_Window* window = impl.window;
     SDL_GLContext context = impl.context;
-    impl.thread =
-        std::make_unique<RenderThread>([window, context] { SDL_GL_MakeCurrent(window, context); },
-                                       [window] { SDL_GL_MakeCurrent(window, nullptr); });
+    impl.thread = std::make_unique<RenderThread>(
+        [window, context] { SDL_GL_MakeCurrent(window, context); },
+        [window] {
+            SDL_GL_MakeCurrent(window, nullptr);
+            SDL_TLSCleanup();  // SDL's memory for this thread, which SDL did not start
+        });
     return w;
 }
 
