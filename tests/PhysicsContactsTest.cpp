@@ -233,6 +233,31 @@ TEST_F(Contacts, ColliderInOneHierarchyDoNotMeet) {
     EXPECT_EQ(Count(Step(), "member>enter>group"), 1);
 }
 
+// An object that joins a group and later leaves it again is a body of its own once more, placed
+// where it now is: it meets its old group and what it is moved into, and it can be destroyed
+// while a member.
+TEST_F(Contacts, JoinedObjectThatLeavesAgainMeetsAsItsOwnBody) {
+    GameObject& group = Sphere("group", {0, 0, 0}, 0.5f, true);
+    GameObject& egg = Sphere("egg", {10, 0, 0}, 0.5f, true);
+    Sphere("post", {10, 0, 5}, 0.5f, true);
+    Step();
+    egg.SetParent(&group, false);
+    egg.SetLocalPosition({0.6f, 0, 0});
+    EXPECT_EQ(Step(), Strings{});
+    egg.SetParent(nullptr);
+    EXPECT_EQ(Count(Step(), "egg>enter>group"), 1);
+    egg.SetPosition({10, 0, 5});
+    EXPECT_EQ(Step(),
+              (Strings{"egg>enter>post", "post>enter>egg", "egg>stay>post", "post>stay>egg"}));
+    egg.SetParent(&group, false);
+    Step();
+    world.Destroy(egg);
+    Step();
+    group.SetPosition({10, 0, 5});
+    EXPECT_EQ(Step(), (Strings{"group>enter>post", "post>enter>group", "group>stay>post",
+                               "post>stay>group"}));
+}
+
 // A handler may destroy the other object: its pending events of the step are skipped, the other
 // contacts of the step are still delivered, and the next steps do not hear of it.
 TEST_F(Contacts, HandlerDestroysTheOtherObject) {

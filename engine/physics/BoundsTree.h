@@ -52,10 +52,10 @@ class BoundsTree {
     void QueryMany(std::span<const Aabb> boxes, std::vector<uint32_t>& lists, F&& visit) const {
         if (root_ == kNone || boxes.empty()) return;
         const Node& root = nodes_[static_cast<size_t>(root_)];
-        // Depth first, each level below the root holds at most one list of every box.
+        // Depth first, each level below the root holds at most two lists of every box.
         const size_t count = boxes.size();
-        if (lists.size() < count * static_cast<size_t>(root.height + 1))
-            lists.resize(count * static_cast<size_t>(root.height + 1));
+        const size_t room = count * (2 * static_cast<size_t>(root.height) + 1);
+        if (lists.size() < room) lists.resize(room);
         size_t kept = 0;
         for (uint32_t i = 0; i < count; ++i) {
             lists[kept] = i;
@@ -87,8 +87,9 @@ class BoundsTree {
     }
 
   private:
-    // Hands the boxes listed in list[0, count) (all overlapping `node`) down to its leaves; the
-    // lists of the children are written after it.
+    // Hands the boxes listed in list[0, count) (all overlapping `node`) down to its leaves. The
+    // lists of both children are made in one pass and written after it, the second child's
+    // first, so that the first child's walk writes past both.
     template <class T, class F>
     void Descend(int node, uint32_t* list, size_t count, const Aabb* boxes, F& visit) const {
         const Node& n = nodes_[static_cast<size_t>(node)];
@@ -96,18 +97,21 @@ class BoundsTree {
             for (size_t i = 0; i < count; ++i) visit(static_cast<T*>(n.item), list[i]);
             return;
         }
-        uint32_t* out = list + count;
-        for (const int c : n.child) {
-            const Aabb& box = nodes_[static_cast<size_t>(c)].box;
-            size_t kept = 0;
-            for (size_t i = 0; i < count; ++i) {
-                // Kept or dropped without a branch: whether a box overlaps is hard to guess.
-                const uint32_t q = list[i];
-                out[kept] = q;
-                kept += Overlaps(boxes[q], box);
-            }
-            if (kept > 0) Descend<T>(c, out, kept, boxes, visit);
+        const Aabb& box0 = nodes_[static_cast<size_t>(n.child[0])].box;
+        const Aabb& box1 = nodes_[static_cast<size_t>(n.child[1])].box;
+        uint32_t* out1 = list + count;
+        uint32_t* out0 = out1 + count;
+        size_t kept0 = 0, kept1 = 0;
+        for (size_t i = 0; i < count; ++i) {
+            // Kept or dropped without a branch: whether a box overlaps is hard to guess.
+            const uint32_t q = list[i];
+            out0[kept0] = q;
+            out1[kept1] = q;
+            kept0 += Overlaps(boxes[q], box0);
+            kept1 += Overlaps(boxes[q], box1);
         }
+        if (kept0 > 0) Descend<T>(n.child[0], out0, kept0, boxes, visit);
+        if (kept1 > 0) Descend<T>(n.child[1], out1, kept1, boxes, visit);
     }
 
     struct Node {

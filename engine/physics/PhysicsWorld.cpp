@@ -109,23 +109,25 @@ struct BodyDynamics {
     bool dynamic = false;
 };
 
+// What a re-lay and the contact pass read of a collider lies in its first cache line; its shape
+// follows.
 struct alignas(64) PhysicsWorld::Record {
     uint32_t id = 0;
     uint32_t epoch = 0;  // bumped whenever it leaves, which ends its pairs
     Body* body = nullptr;
-    Shape local;
     Collider* collider = nullptr;
+    Record* nextOnObject = nullptr;  // the next collider of the same object
+    uint32_t index = 0;              // in body->records
+    int leaf = BoundsTree::kNone;    // in body->tree
     int slot = -1;
-    size_t index = 0;              // in body->records
-    int leaf = BoundsTree::kNone;  // in body->tree
+    uint32_t listens = 0;  // the contact moments overridden by created components here
     ShapeKind kind = ShapeKind::kSphere;
     bool sized = true;  // a box, sphere or capsule (any other collider is a point)
     bool trigger = false;
     bool joined = false;
     bool pending = false;
-    uint32_t listens = 0;            // the contact moments overridden by created components here
-    uint64_t listenStamp = ~0ull;    // the world's listener stamps when `listens` was read
-    Record* nextOnObject = nullptr;  // the next collider of the same object
+    uint64_t listenStamp = ~0ull;  // the world's listener stamps when `listens` was read
+    Shape local;
 };
 
 // The contact pass reads the first two cache lines of every body near a changed one: for a body
@@ -232,6 +234,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
         while (on->nextOnObject != r) on = on->nextOnObject;
         on->nextOnObject = r->nextOnObject;
     }
+    if (Body* own = bodies_.Find(object)) DropBodyIfEmpty(*own);
     const int slot = r->slot;
     removedRecords_.push_back(std::move(records_[static_cast<size_t>(slot)]));
     freeSlots_.push_back(slot);
@@ -284,10 +287,14 @@ GameObject& PhysicsWorld::OwnerOf(GameObject& o) const {
 }
 
 Body& PhysicsWorld::BodyFor(GameObject& owner) {
-    if (Body* found = bodies_.Find(&owner)) return *found;
-    Body& b = *new Body;  // owned by bodies_, then by the graveyard
-    b.id = nextBodyId_++;
+    Body* found = bodies_.Find(&owner);
+    if (found && (!found->records.empty() || found->rigid)) return *found;
+    // A body left empty when its colliders joined another (see Detach) starts again as new.
+    Body& b = found ? *found : *new Body;  // owned by bodies_, then by the graveyard
+    if (!found) b.id = nextBodyId_++;
     b.owner = &owner;
+    b.mobile = false;
+    b.posed = false;
     auto rb = rigidBodies_.find(&owner);
     if (rb != rigidBodies_.end()) {
         b.rigid = rb->second;
@@ -449,9 +456,11 @@ void PhysicsWorld::Assign(Record& r, Body& body, bool moved) {
     const Shape s = LocalShape(r, body);
     const bool trigger = r.collider->isTrigger;
     if (r.body != &body) {
-        if (r.body) Detach(r);
+        // The body it leaves stays with its owner even when emptied: an egg joining a group
+        // costs no freeing, and the body is dropped with the owner's colliders.
+        if (r.body) Detach(r, false);
         r.body = &body;
-        r.index = body.records.size();
+        r.index = static_cast<uint32_t>(body.records.size());
         body.records.push_back(&r);
         r.local = s;
         r.trigger = trigger;
@@ -476,7 +485,7 @@ void PhysicsWorld::Assign(Record& r, Body& body, bool moved) {
     MarkDirty(body);
 }
 
-void PhysicsWorld::Detach(Record& r) {
+void PhysicsWorld::Detach(Record& r, bool dropEmpty) {
     Body* b = r.body;
     if (!b) return;
     b->tree.Remove(r.leaf);
@@ -492,7 +501,7 @@ void PhysicsWorld::Detach(Record& r) {
     r.body = nullptr;
     UpdateWorldBounds(*b);
     MarkDirty(*b);
-    DropBodyIfEmpty(*b);
+    if (dropEmpty) DropBodyIfEmpty(*b);
 }
 
 // --- keeping up with the scene ---------------------------------------------------------------
@@ -513,19 +522,30 @@ void PhysicsWorld::Sync() {
     std::vector<GameObject*> changes = std::move(changes_);
     world_.TakeTransformChanges(changes);
     if (!changes.empty()) {
-        // A re-lay changes thousands of objects that are far apart in memory: their look-ups
-        // and colliders are asked for a few objects ahead.
+        // A re-lay changes thousands of objects that are far apart in memory. They are taken a
+        // batch at a time, and what each will read is asked for in rounds over the batch, so the
+        // misses of a round overlap: the look-ups and the objects (whose placement and family
+        // lie in their second and third cache lines), then the colliders' records, then the
+        // colliders.
         const size_t n = changes.size();
-        for (size_t i = 0; i < n; ++i) {
-            if (i + 16 < n) objectRecords_.Prefetch(changes[i + 16]);
-            if (i + 8 < n) {
-                __builtin_prefetch(changes[i + 8]);
-                if (Record* r = objectRecords_.Find(changes[i + 8])) __builtin_prefetch(r);
+        constexpr size_t kBatch = 32;
+        Record* found[kBatch];
+        for (size_t begin = 0; begin < n; begin += kBatch) {
+            const size_t count = std::min(kBatch, n - begin);
+            GameObject* const* batch = changes.data() + begin;
+            for (size_t i = 0; i < count; ++i) {
+                objectRecords_.Prefetch(batch[i]);
+                const char* object = reinterpret_cast<const char*>(batch[i]);
+                __builtin_prefetch(object + 64);
+                __builtin_prefetch(object + 128);
             }
-            if (i + 4 < n)
-                if (Record* r = objectRecords_.Find(changes[i + 4]))
-                    __builtin_prefetch(r->collider);
-            ProcessChanged(*changes[i]);
+            for (size_t i = 0; i < count; ++i) {
+                found[i] = objectRecords_.Find(batch[i]);
+                if (found[i]) __builtin_prefetch(found[i]);
+            }
+            for (size_t i = 0; i < count; ++i)
+                if (found[i]) __builtin_prefetch(found[i]->collider);
+            for (size_t i = 0; i < count; ++i) ProcessChanged(*batch[i]);
         }
         // Rigid bodies below a moved object move with it.
         if (!rigidBodies_.empty()) {
@@ -552,7 +572,7 @@ void PhysicsWorld::Sync() {
 
 void PhysicsWorld::ProcessChanged(GameObject& o) {
     if (IsOwner(o)) {
-        if (Body* b = bodies_.Find(&o)) {
+        if (Body* b = bodies_.Find(&o); b && (!b->records.empty() || b->rigid)) {
             UpdatePose(*b);
             return;
         }
@@ -575,13 +595,17 @@ void PhysicsWorld::RefreshSubtree(GameObject& o) {
             if (Body* b = bodies_.Find(x)) UpdatePose(*b);
             continue;
         }
+        int own = 0;  // colliders on x itself
         for (Record* r = objectRecords_.Find(x); r; r = r->nextOnObject) {
+            ++own;
             if (!r->joined) continue;
             if (!body) body = &BodyFor(owner);
             Assign(*r, *body, true);
         }
-        for (GameObject* child : x->Children())
-            if (child->PhysicsUsers() > 0) walk_.push_back(child);
+        // The children are visited only when colliders lie below x.
+        if (x->PhysicsUsers() > own)
+            for (GameObject* child : x->Children())
+                if (child->PhysicsUsers() > 0) walk_.push_back(child);
     }
     if (!body) {
         body = bodies_.Find(&owner);
@@ -820,6 +844,7 @@ void PhysicsWorld::TestNearSingles(Body& b) {
     nearBoxes_.clear();
     const glm::mat3 toB = glm::transpose(b.rotation);
     const Vec3 toBT = -(toB * b.position);
+    const bool turned = b.rotation != glm::mat3(1.0f);
     size_t kept = 0;
     const size_t n = candidates_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -835,7 +860,8 @@ void PhysicsWorld::TestNearSingles(Body& b) {
         const Aabb& w = (c->mobile ? mobileTree_ : staticTree_).Bounds(c->leaf);
         nearBodies_.push_back(c);
         nearBoxes_.push_back(
-            PlacedBounds((w.min + w.max) * 0.5f, (w.max - w.min) * 0.5f, toB, toBT));
+            turned ? PlacedBounds((w.min + w.max) * 0.5f, (w.max - w.min) * 0.5f, toB, toBT)
+                   : Aabb{w.min + toBT, w.max + toBT});
     }
     candidates_.resize(kept);
     Shape scratch;

@@ -90,7 +90,7 @@ class PhysicsWorld : public PhysicsSystem {
     bool IsOwner(const GameObject& o) const;
     Body& BodyFor(GameObject& owner);
     void Assign(Record& r, Body& body, bool moved);
-    void Detach(Record& r);
+    void Detach(Record& r, bool dropEmpty = true);
     void DropBodyIfEmpty(Body& b);
     void MarkDirty(Body& b);
     void MarkDynamicsDirty(Body& b);
