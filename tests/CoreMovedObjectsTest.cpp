@@ -14,9 +14,9 @@ TEST(CoreMovedObjects, EachMovedObjectOnceUntilTakenAndRemovedOnesLeave) {
     GameObject& a = world.CreateObject("A");
     GameObject& b = world.CreateObject("B");
     GameObject& c = world.CreateObject("C", &b);
+    // Nothing is kept before the first reader asks (a headless world is never drawn).
+    a.SetPosition(Vec3(5, 0, 0));
     std::vector<GameObject*> moved;
-    world.TakeMovedObjects(moved);
-    moved.clear();
     world.TakeMovedObjects(moved);
     EXPECT_TRUE(moved.empty());
 

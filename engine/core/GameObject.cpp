@@ -53,7 +53,7 @@ void GameObject::CollectActiveChanges(bool parentActive, std::vector<GameObject*
 void GameObject::MarkTransformChanged() {
     ++localStamp_;
     if (physicsUsers_ > 0 && inWorld_ && !transformQueued_) world_->QueueTransformChanged(this);
-    if (inWorld_ && movedSlot_ == kNotMoved) world_->QueueMoved(this);
+    if (inWorld_ && movedSlot_ == kNotMoved && world_->movedRead_) world_->QueueMoved(this);
 }
 
 void GameObject::SetLocalPosition(Vec3 p) {

@@ -147,6 +147,7 @@ void World::QueueMoved(GameObject* object) {
 }
 
 void World::TakeMovedObjects(std::vector<GameObject*>& out) {
+    movedRead_ = true;
     out.clear();
     for (GameObject* o : moved_) {
         if (!o) continue;

@@ -126,7 +126,8 @@ class World {
     // `out` is cleared and handed the list; its capacity is kept for the next changes.
     void TakeTransformChanges(std::vector<GameObject*>& out);
     // Objects whose local transform or parent changed since the last call, each once (the draw
-    // list's caches read it; there is one such reader per world). Removed objects leave it.
+    // list's caches read it; there is one such reader per world). Removed objects leave it. The
+    // list starts with the first call, so a world that nobody draws keeps none.
     void TakeMovedObjects(std::vector<GameObject*>& out);
     // Changes whenever a component that overrides `moment` is created, uncreated or marked for
     // removal, so that an engine system can remember which objects listen to that moment.
@@ -193,6 +194,7 @@ class World {
     std::vector<Component*> componentDestroyQueue_;
     std::vector<GameObject*> transformChanges_;
     std::vector<GameObject*> moved_;  // a removed object leaves a null behind
+    bool movedRead_ = false;          // TakeMovedObjects has been called
 
     std::map<int, SceneEntry> scenes_;
     int activeScene_ = -1;
