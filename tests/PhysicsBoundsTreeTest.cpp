@@ -97,10 +97,12 @@ TEST(BoundsTree, ManyQueriesAtOnceAndATightenedTreeMatchAScan) {
         boxes.push_back(BoxAt(-11 + 0.11f * static_cast<float>(q),
                               8 - 0.08f * static_cast<float>(q),
                               0.3f + 0.01f * static_cast<float>(q % 50)));
-    std::vector<uint32_t> lists;
+    BoundsTree::ManyScratch scratch;
     auto check = [&] {
         std::vector<std::vector<Item*>> found(boxes.size());
-        tree.QueryMany<Item>(boxes, lists, [&](Item* i, uint32_t q) { found[q].push_back(i); });
+        tree.QueryMany<Item>(boxes, scratch, [&](Item* i, std::span<const uint32_t> near) {
+            for (const uint32_t q : near) found[q].push_back(i);
+        });
         for (size_t q = 0; q < boxes.size(); ++q) {
             std::sort(found[q].begin(), found[q].end());
             ASSERT_EQ(found[q], Expected(items, boxes[q])) << q;

@@ -44,24 +44,38 @@ class BoundsTree {
                  [&visit](void* item) { visit(static_cast<T*>(item)); });
     }
 
-    // Calls visit(item, i) for every leaf and every box boxes[i] that overlap. The boxes go down
-    // the tree together, each node keeping the list of those that reach it: many small queries
-    // near one another share one walk, and their tests run over packed lists instead of a node
-    // at a time. `lists` is scratch space.
+    // A box as two lanes of four (the fourth of each 0), so an overlap is two comparisons.
+    using Lanes = float __attribute__((vector_size(16)));
+    struct Wide {
+        Lanes min;
+        Lanes max;
+    };
+    // Scratch space of QueryMany, kept by the caller so that queries allocate nothing.
+    struct ManyScratch {
+        std::vector<uint32_t> lists;
+        std::vector<Wide> boxes;
+    };
+    // Calls visit(item, list) for every leaf, with the indices of the boxes that overlap it (when
+    // any do). The boxes go down the tree together, each node keeping the list of those that
+    // reach it: many small queries near one another share one walk, and their tests run over
+    // packed lists instead of a node at a time.
     template <class T, class F>
-    void QueryMany(std::span<const Aabb> boxes, std::vector<uint32_t>& lists, F&& visit) const {
+    void QueryMany(std::span<const Aabb> boxes, ManyScratch& scratch, F&& visit) const {
         if (root_ == kNone || boxes.empty()) return;
         const Node& root = nodes_[static_cast<size_t>(root_)];
         // Depth first, each level below the root holds at most two lists of every box.
         const size_t count = boxes.size();
         const size_t room = count * (2 * static_cast<size_t>(root.height) + 1);
+        std::vector<uint32_t>& lists = scratch.lists;
         if (lists.size() < room) lists.resize(room);
+        scratch.boxes.resize(count);
         size_t kept = 0;
         for (uint32_t i = 0; i < count; ++i) {
+            scratch.boxes[i] = Widen(boxes[i]);
             lists[kept] = i;
             kept += Overlaps(boxes[i], root.box);
         }
-        if (kept > 0) Descend<T>(root_, lists.data(), kept, boxes.data(), visit);
+        if (kept > 0) Descend<T>(root_, lists.data(), kept, scratch.boxes.data(), visit);
     }
 
     // Calls visit(item) for every leaf whose box and all boxes above it pass `enter(box)`. The
@@ -87,18 +101,29 @@ class BoundsTree {
     }
 
   private:
+    static Wide Widen(const Aabb& a) {
+        return {Lanes{a.min.x, a.min.y, a.min.z, 0}, Lanes{a.max.x, a.max.y, a.max.z, 0}};
+    }
+    static bool WideOverlaps(const Wide& a, const Wide& b) {
+        using Mask = int __attribute__((vector_size(16)));
+        using Halves = long long __attribute__((vector_size(16)));
+        const Mask m = (a.min <= b.max) & (b.min <= a.max);
+        const Halves h = reinterpret_cast<Halves>(m);
+        return (h[0] & h[1]) == -1;
+    }
+
     // Hands the boxes listed in list[0, count) (all overlapping `node`) down to its leaves. The
     // lists of both children are made in one pass and written after it, the second child's
     // first, so that the first child's walk writes past both.
     template <class T, class F>
-    void Descend(int node, uint32_t* list, size_t count, const Aabb* boxes, F& visit) const {
+    void Descend(int node, uint32_t* list, size_t count, const Wide* boxes, F& visit) const {
         const Node& n = nodes_[static_cast<size_t>(node)];
         if (n.child[0] == kNone) {
-            for (size_t i = 0; i < count; ++i) visit(static_cast<T*>(n.item), list[i]);
+            visit(static_cast<T*>(n.item), std::span<const uint32_t>(list, count));
             return;
         }
-        const Aabb& box0 = nodes_[static_cast<size_t>(n.child[0])].box;
-        const Aabb& box1 = nodes_[static_cast<size_t>(n.child[1])].box;
+        const Wide box0 = Widen(nodes_[static_cast<size_t>(n.child[0])].box);
+        const Wide box1 = Widen(nodes_[static_cast<size_t>(n.child[1])].box);
         uint32_t* out1 = list + count;
         uint32_t* out0 = out1 + count;
         size_t kept0 = 0, kept1 = 0;
@@ -107,8 +132,8 @@ class BoundsTree {
             const uint32_t q = list[i];
             out0[kept0] = q;
             out1[kept1] = q;
-            kept0 += Overlaps(boxes[q], box0);
-            kept1 += Overlaps(boxes[q], box1);
+            kept0 += WideOverlaps(boxes[q], box0);
+            kept1 += WideOverlaps(boxes[q], box1);
         }
         if (kept0 > 0) Descend<T>(n.child[0], out0, kept0, boxes, visit);
         if (kept1 > 0) Descend<T>(n.child[1], out1, kept1, boxes, visit);

@@ -866,9 +866,12 @@ void PhysicsWorld::TestNearSingles(Body& b) {
     candidates_.resize(kept);
     Shape scratch;
     b.tree.Tighten(nearBoxes_.size());
-    b.tree.QueryMany<Record>(nearBoxes_, lists_, [&](Record* r, uint32_t i) {
-        Body& c = *nearBodies_[i];
-        TestPair(*c.single, c.world, *r, WorldShape(b, *r, scratch));
+    b.tree.QueryMany<Record>(nearBoxes_, near_, [&](Record* r, std::span<const uint32_t> near) {
+        const Shape& shape = WorldShape(b, *r, scratch);
+        for (const uint32_t i : near) {
+            Body& c = *nearBodies_[i];
+            TestPair(*c.single, c.world, *r, shape);
+        }
     });
 }
 

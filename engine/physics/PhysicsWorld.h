@@ -146,7 +146,7 @@ class PhysicsWorld : public PhysicsSystem {
     std::vector<Body*> candidates_;
     std::vector<Body*> nearBodies_;  // bodies of one collider near the body being tested
     std::vector<Aabb> nearBoxes_;    // their bounds in its frame
-    std::vector<uint32_t> lists_;
+    BoundsTree::ManyScratch near_;
     std::vector<Shape> placed_;         // world shapes of the colliders of the body being tested
     std::vector<uint64_t> placedPass_;  // the pass that placed each
     uint64_t placePass_ = 0;
