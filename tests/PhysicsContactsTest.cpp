@@ -258,6 +258,28 @@ TEST_F(Contacts, JoinedObjectThatLeavesAgainMeetsAsItsOwnBody) {
                                "post>stay>group"}));
 }
 
+// A member's shape in its group follows what changes its placement there: a re-lay into another
+// slot and a scaled group each bring it to an egg it did not reach before; a re-lay back into the
+// same slot changes nothing.
+TEST_F(Contacts, MemberShapeFollowsNewSlotsAndGroupScale) {
+    GameObject& group = world.CreateObject("group");
+    GameObject& member = Sphere("member", {1, 0, 0}, 0.4f, true, &group);
+    Sphere("ahead", {0, 0, 2}, 0.4f, true);
+    Sphere("far", {3, 0, 0}, 0.4f, true);
+    EXPECT_EQ(Step(), Strings{});
+    member.SetParent(nullptr);
+    member.SetParent(&group, false);
+    member.SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(Step(), Strings{});
+    member.SetParent(nullptr);
+    member.SetParent(&group, false);
+    member.SetLocalPosition({0, 0, 1.5f});
+    EXPECT_EQ(Count(Step(), "member>enter>ahead"), 1);
+    member.SetLocalPosition({1, 0, 0});
+    group.SetLocalScale({2.6f, 2.6f, 2.6f});
+    EXPECT_EQ(Count(Step(), "member>enter>far"), 1);
+}
+
 // A handler may destroy the other object: its pending events of the step are skipped, the other
 // contacts of the step are still delivered, and the next steps do not hear of it.
 TEST_F(Contacts, HandlerDestroysTheOtherObject) {

@@ -128,6 +128,15 @@ struct alignas(64) PhysicsWorld::Record {
     bool pending = false;
     uint64_t listenStamp = ~0ull;  // the world's listener stamps when `listens` was read
     Shape local;
+    // The placement of the object under its body's owner that `local` was read from (`under` is
+    // null when the object is the owner or deeper down).
+    struct Placement {
+        const GameObject* under = nullptr;
+        uint32_t scaleEpoch = 0;  // of the body
+        Vec3 position{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1, 1, 1};
+    } placed;
 };
 
 // The contact pass reads the first two cache lines of every body near a changed one: for a body
@@ -150,6 +159,8 @@ struct alignas(64) Body {
     BoundsTree tree;
     int solids = 0;
     Vec3 scale{1, 1, 1};
+    uint32_t scaleEpoch = 0;  // bumped whenever the scale changes
+    uint64_t poseStamp = 0;   // the owner's world stamp when the pose was last read
     std::unique_ptr<BodyDynamics> dyn;
 };
 
@@ -345,6 +356,11 @@ void PhysicsWorld::SetMobile(Body& b) {
 }
 
 bool PhysicsWorld::UpdatePose(Body& b, bool force, bool fromDynamics) {
+    // An owner whose world placement has not changed since it was last read is not read again
+    // (a re-lay asks after its group once per member).
+    const uint64_t stamp = b.owner->WorldStamp();
+    if (!force && b.posed && stamp == b.poseStamp) return false;
+    b.poseStamp = stamp;
     const Mat4& m = b.owner->WorldMatrix();
     const Vec3 p(m[3]);
     const Vec3 c0(m[0]), c1(m[1]), c2(m[2]);
@@ -353,6 +369,7 @@ bool PhysicsWorld::UpdatePose(Body& b, bool force, bool fromDynamics) {
                       s.z > 0 ? c2 / s.z : Vec3(0, 0, 1));
     if (!force && b.posed && p == b.position && r == b.rotation && s == b.scale) return false;
     const bool scaled = b.posed && s != b.scale;
+    if (scaled) ++b.scaleEpoch;
     if (b.posed) SetMobile(b);
     b.posed = true;
     b.position = p;
@@ -453,6 +470,21 @@ void PhysicsWorld::Leave(Record& r) {
 }
 
 void PhysicsWorld::Assign(Record& r, Body& body, bool moved) {
+    // A collider right under its body's owner whose object is placed as when its shape was last
+    // read keeps that shape: a re-lay that puts members back where they were reads no more.
+    const GameObject& x = r.collider->Object();
+    const bool direct = x.Parent() == body.owner;
+    if (direct && r.body == &body && r.placed.under == body.owner &&
+        r.placed.scaleEpoch == body.scaleEpoch && r.placed.position == x.LocalPosition() &&
+        r.placed.rotation == x.LocalRotation() && r.placed.scale == x.LocalScale())
+        return;
+    r.placed.under = direct ? body.owner : nullptr;
+    if (direct) {
+        r.placed.scaleEpoch = body.scaleEpoch;
+        r.placed.position = x.LocalPosition();
+        r.placed.rotation = x.LocalRotation();
+        r.placed.scale = x.LocalScale();
+    }
     const Shape s = LocalShape(r, body);
     const bool trigger = r.collider->isTrigger;
     if (r.body != &body) {
@@ -525,8 +557,8 @@ void PhysicsWorld::Sync() {
         // A re-lay changes thousands of objects that are far apart in memory. They are taken a
         // batch at a time, and what each will read is asked for in rounds over the batch, so the
         // misses of a round overlap: the look-ups and the objects (whose placement and family
-        // lie in their second and third cache lines), then the colliders' records, then the
-        // colliders.
+        // lie past their first cache line), then the colliders' records, then the colliders
+        // (whose sizes lie past theirs).
         const size_t n = changes.size();
         constexpr size_t kBatch = 32;
         Record* found[kBatch];
@@ -536,15 +568,18 @@ void PhysicsWorld::Sync() {
             for (size_t i = 0; i < count; ++i) {
                 objectRecords_.Prefetch(batch[i]);
                 const char* object = reinterpret_cast<const char*>(batch[i]);
-                __builtin_prefetch(object + 64);
-                __builtin_prefetch(object + 128);
+                for (int line = 1; line < 4; ++line) __builtin_prefetch(object + 64 * line);
             }
             for (size_t i = 0; i < count; ++i) {
                 found[i] = objectRecords_.Find(batch[i]);
                 if (found[i]) __builtin_prefetch(found[i]);
             }
-            for (size_t i = 0; i < count; ++i)
-                if (found[i]) __builtin_prefetch(found[i]->collider);
+            for (size_t i = 0; i < count; ++i) {
+                if (!found[i]) continue;
+                const char* collider = reinterpret_cast<const char*>(found[i]->collider);
+                __builtin_prefetch(collider);
+                __builtin_prefetch(collider + 64);
+            }
             for (size_t i = 0; i < count; ++i) ProcessChanged(*batch[i]);
         }
         // Rigid bodies below a moved object move with it.
