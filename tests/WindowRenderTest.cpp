@@ -202,6 +202,52 @@ TEST_F(WindowRender, RoundShapesAreExactAndMeetOthersAtTheirTrueDepth) {
         << near.r << " " << near.g << " " << near.b;
 }
 
+// A round shape is ray-cast only in the rectangle around its outline: tilted, and seen off its
+// axis, every shape still shows out to its farthest parts.
+TEST_F(WindowRender, TiltedRoundShapesShowOutToTheirFarthestParts) {
+    GameObject& eye = world_.CreateObject("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.SetPosition(Vec3(1, 2, -12));
+    eye.SetRotation(LookRotation(Vec3(-1, -2, 12)));
+    eye.Add<Camera>().background = Vec4(0.5f, 0.75f, 1, 1);
+    const Quat tilt = glm::angleAxis(glm::radians(35.0f), Vec3(0, 0, 1)) *
+                      glm::angleAxis(glm::radians(25.0f), Vec3(1, 0, 0));
+    const struct {
+        MeshShape shape;
+        Vec3 at;
+        std::vector<Vec3> farthest;  // in the unit shape, just inside its surface
+    } cases[] = {
+        {MeshShape::sphere,
+         Vec3(-2, 2, 0),
+         {{0.47f, 0, 0}, {-0.47f, 0, 0}, {0, 0.47f, 0}, {0, -0.47f, 0}}},
+        {MeshShape::capsule,
+         Vec3(2, 2, 0),
+         {{0, 0.97f, 0}, {0, -0.97f, 0}, {0.47f, 0, 0}, {-0.47f, 0, 0}}},
+        {MeshShape::cylinder,
+         Vec3(-2, -2, 0),
+         {{0.46f, 0.48f, 0}, {-0.46f, 0.48f, 0}, {0.46f, -0.48f, 0}, {-0.46f, -0.48f, 0}}},
+        {MeshShape::cone, Vec3(2, -2, 0), {{0, 0.42f, 0}, {0.46f, -0.48f, 0}, {-0.46f, -0.48f, 0}}},
+    };
+    std::vector<const GameObject*> shapes;
+    for (const auto& c : cases) {
+        GameObject& o = Mesh("Shape", c.shape, "red", c.at, Vec3(1.2f, 2.4f, 1.2f));
+        o.SetRotation(tilt);
+        shapes.push_back(&o);
+    }
+    Draw("render_round_tilted.png");
+    const Rgb sky = At(Vec3(0, 0, 0));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const MeshRenderer& mesh = *shapes[i]->Get<MeshRenderer>();
+        const Vec3 size =
+            mesh.mesh == MeshShape::capsule ? mesh.size * Vec3(1, 0.5f, 1) : mesh.size;
+        for (const Vec3& local : cases[i].farthest) {
+            const Rgb p = At(shapes[i]->TransformPoint(local * size));
+            EXPECT_FALSE(p.r == sky.r && p.g == sky.g && p.b == sky.b)
+                << "shape " << i << " at " << local.x << " " << local.y;
+        }
+    }
+}
+
 TEST_F(WindowRender, LevelOneShowsItsTrackAndEggsWhereTheyStand) {
     SceneErrors errors;
     RegisterScenes(world_, Assets::Default(), errors);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
 #include <iterator>
 #include <vector>
 
@@ -133,6 +134,7 @@ struct GlRenderer::Impl {
     std::array<GpuMesh, kMeshShapeCount> meshes{};        // the box and the plane
     GLuint shapeVao = 0, shapeVbo = 0;
     std::vector<ShapeVertex> shapeVertices;
+    Vec2 viewport{1, 1};  // of the frame being drawn, pixels
     GLuint quadVao = 0, quadVbo = 0;
     GLuint quadIbo = 0;       // two triangles a quad, for every quad drawn, shared by all quads
     size_t quadCapacity = 0;  // quads the index buffer holds
@@ -457,9 +459,40 @@ void GlRenderer::Impl::DrawMeshes(const Mat4& viewProj, const CameraView& camera
     stats.instances += dots.size();
 }
 
-// The rectangle on the screen that holds the box around a round shape, its corners given in the
-// world on a plane facing the camera in front of the box, and in the shape's own space. A box
-// that reaches behind the near plane takes the whole screen.
+// Widens [lo, hi] (on the screen, -1..1) by the outline of an ellipsoid or flat ellipse: the
+// shape-space ball around `centre` with squared radii `r2` along the shape's axes (a radius of 0
+// makes it flat; all three, a point), seen through `toClip`, which maps the shape's space to clip
+// space. A plane x = k w touches it where p C p = 0 for the quadric's dual C in clip space. False
+// if the ellipsoid is not wholly in front of the camera.
+namespace {
+
+bool AddOutlineBounds(const Mat4& toClip, Vec3 centre, Vec3 r2, Vec2& lo, Vec2& hi) {
+    const Mat4 m = toClip * glm::translate(Mat4(1.0f), centre);
+    const Vec4 w = glm::row(m, 3);
+    auto dual = [&](const Vec4& a, const Vec4& b) {
+        return a.x * b.x * r2.x + a.y * b.y * r2.y + a.z * b.z * r2.z - a.w * b.w;
+    };
+    const float c33 = dual(w, w);
+    if (c33 >= 0) return false;  // the camera's plane cuts it
+    for (int axis = 0; axis < 2; ++axis) {
+        const Vec4 a = glm::row(m, axis);
+        const float c00 = dual(a, a), c03 = dual(a, w);
+        const float disc = c03 * c03 - c00 * c33;
+        if (disc < 0) return false;
+        const float root = std::sqrt(disc);
+        const float k0 = (c03 + root) / c33, k1 = (c03 - root) / c33;
+        lo[axis] = std::min({lo[axis], k0, k1});
+        hi[axis] = std::max({hi[axis], k0, k1});
+    }
+    return true;
+}
+
+}  // namespace
+
+// The rectangle on the screen that holds a round shape: that of its outline (the balls and discs
+// it is made of), within that of the box around it. Its corners are given in the world on a plane
+// facing the camera in front of the box, and in the shape's own space. A box that reaches behind
+// the near plane takes the whole screen.
 void GlRenderer::Impl::AddShapeRect(int shape, const MeshInstanceData& inst, const Mat4& viewProj,
                                     const Mat4& inverseViewProj, Vec3 eye) {
     const Mat4 model(inst.m0, inst.m1, inst.m2, inst.m3);
@@ -467,6 +500,7 @@ void GlRenderer::Impl::AddShapeRect(int shape, const MeshInstanceData& inst, con
     const float half = shape == static_cast<int>(MeshShape::capsule) ? 1.0f : 0.5f;
     Vec2 lo(1), hi(-1);
     float nearest = 1;
+    bool inFront = true;
     for (int i = 0; i < 8; ++i) {
         const Vec4 c = toClip * Vec4((i & 1) ? 0.5f : -0.5f, (i & 2) ? half : -half,
                                      (i & 4) ? 0.5f : -0.5f, 1);
@@ -474,12 +508,36 @@ void GlRenderer::Impl::AddShapeRect(int shape, const MeshInstanceData& inst, con
             lo = Vec2(-1);
             hi = Vec2(1);
             nearest = -0.999f;
+            inFront = false;
             break;
         }
         const Vec3 ndc = Vec3(c) / c.w;
         lo = glm::min(lo, Vec2(ndc));
         hi = glm::max(hi, Vec2(ndc));
         nearest = std::min(nearest, ndc.z);
+    }
+    if (inFront) {
+        const Vec3 ball(0.25f), disc(0.25f, 0, 0.25f), point(0);
+        Vec2 outlineLo(1), outlineHi(-1);
+        bool ok = true;
+        if (shape == static_cast<int>(MeshShape::sphere)) {
+            ok = AddOutlineBounds(toClip, Vec3(0), ball, outlineLo, outlineHi);
+        } else if (shape == static_cast<int>(MeshShape::capsule)) {
+            ok = AddOutlineBounds(toClip, Vec3(0, 0.5f, 0), ball, outlineLo, outlineHi) &&
+                 AddOutlineBounds(toClip, Vec3(0, -0.5f, 0), ball, outlineLo, outlineHi);
+        } else {
+            const Vec3 top = Vec3(0, 0.5f, 0);
+            ok = AddOutlineBounds(toClip, -top, disc, outlineLo, outlineHi) &&
+                 AddOutlineBounds(toClip, top,
+                                  shape == static_cast<int>(MeshShape::cone) ? point : disc,
+                                  outlineLo, outlineHi);
+        }
+        if (ok) {
+            // A pixel more all round, so that rounding leaves no pixel of the shape out.
+            const Vec2 pixel = 2.0f / viewport;
+            lo = glm::max(lo, outlineLo - pixel);
+            hi = glm::min(hi, outlineHi + pixel);
+        }
     }
     lo = glm::max(lo, Vec2(-1));
     hi = glm::min(hi, Vec2(1));
@@ -634,6 +692,7 @@ void GlRenderer::Submit(int frame) {
     r.list = &f.list;
     const CameraView& camera = f.camera;
     const int width = f.width, height = f.height;
+    r.viewport = Vec2(width, height);
     const Mat4 viewProj = camera.projection * camera.view;
     const ViewFrustum view = ViewFrustum::FromViewProjection(viewProj);
 
