@@ -1103,8 +1103,27 @@ void PhysicsWorld::DeliverSide(Record& self, Record& other, uint32_t moment) {
 void PhysicsWorld::Deliver() {
     // The pairs stay as they are until the next step, so handlers may change the scene freely: a
     // pair whose collider has left since, or is gone or inactive, is skipped.
-    for (uint32_t i : entries_) {
-        const Pair& p = pairs_[i];
+    // The objects of new pairs are far apart in memory: their lists of components, and then
+    // the components, are asked for a few entries ahead (new pairs' colliders are all alive).
+    const size_t count = entries_.size();
+    for (size_t k = 0; k < count; ++k) {
+        if (k + 8 < count) {
+            const Pair& ahead = pairs_[entries_[k + 8]];
+            for (const Record* r : {ahead.a, ahead.b})
+                __builtin_prefetch(&r->collider->Object().Components());
+        }
+        if (k + 4 < count) {
+            const Pair& ahead = pairs_[entries_[k + 4]];
+            for (const Record* r : {ahead.a, ahead.b})
+                __builtin_prefetch(r->collider->Object().Components().data());
+        }
+        if (k + 2 < count) {
+            const Pair& ahead = pairs_[entries_[k + 2]];
+            for (const Record* r : {ahead.a, ahead.b})
+                for (const auto& c : r->collider->Object().Components())
+                    __builtin_prefetch(c.get());
+        }
+        const Pair& p = pairs_[entries_[k]];
         const uint32_t moment = p.trigger ? kMomentTriggerEnter : kMomentCollisionEnter;
         if (Holds(p) && Listens(*p.a, moment)) DeliverSide(*p.a, *p.b, moment);
         if (Holds(p) && Listens(*p.b, moment)) DeliverSide(*p.b, *p.a, moment);
