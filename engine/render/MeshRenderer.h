@@ -7,8 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/FieldTraits.h"
+#include "engine/core/ShownList.h"
 #include "engine/render/MeshDrawCache.h"
-#include "engine/render/ShownList.h"
 
 namespace hw {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/render/ShownList.h"
+#include "engine/core/ShownList.h"
 
 namespace hw {
 

@@ -5,12 +5,14 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/LiveList.h"
+#include "engine/core/ShownList.h"
 
 namespace hw {
 
 class Canvas : public Component {
   public:
+    Canvas() { shown_.Show(); }  // every canvas is listed, whatever its state
+
     float referenceWidth = 540;
     int sortOrder = 0;  // canvases with a higher order draw on top
 
@@ -29,8 +31,8 @@ class Canvas : public Component {
   private:
     Ref<Component> pressed_;
     int pressedLevel_ = -1;
-    friend class LiveEntry<Canvas>;
-    LiveEntry<Canvas> live_{this};
+    friend class ShownEntry<Canvas>;
+    ShownEntry<Canvas> shown_{this};
 };
 
 // The interface elements of an object's active subtree in drawing order (parents before children,

@@ -149,7 +149,7 @@ UiSprite SpriteFromName(const std::string& name) {
 void BuildUiDrawList(World& world, std::vector<UiItem>& out) {
     out.clear();
     std::vector<Canvas*> canvases;
-    for (Canvas* canvas : LiveEntry<Canvas>::All())
+    for (Canvas* canvas : ShownEntry<Canvas>::All())
         if (canvas->IsCreated() && &canvas->GetWorld() == &world &&
             canvas->Object().ActiveInHierarchy())
             canvases.push_back(canvas);

@@ -1,9 +1,9 @@
 // The components of one type that can show this frame: mesh renderers created and on an object
-// active in the hierarchy, particle effects played lately. The draw list walks only these, so
-// the models switched off under every egg, and the effects that seldom play, cost nothing per
-// frame. A component holds a ShownEntry<Self> member named `shown_`, made with `this`, and calls
-// Show and Hide as its state changes; it leaves the list when destroyed. The order is not the
-// order of creation.
+// active in the hierarchy, particle effects played lately, every interface canvas. The draw lists
+// in the render phase walk only these, so the models switched off under every egg, and the
+// effects that seldom play, cost nothing per frame. A component holds a ShownEntry<Self> member
+// named `shown_`, made with `this`, and calls Show and Hide as its state changes; it leaves the
+// list when destroyed. The order is not the order of creation.
 #pragma once
 
 #include <cstddef>
