@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -12,11 +13,29 @@ bool ParseNumber(const char* text, T& out) {
     auto [p, ec] = std::from_chars(text, end, out);
     return ec == std::errc() && p == end;
 }
+
+// "120,60,600" -> 60, 120, 600 (each at least 1; repeats fold).
+bool ParseFrameList(const std::string& text, std::vector<int64_t>& out) {
+    out.clear();
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        int64_t frame = 0;
+        if (!ParseNumber(text.substr(start, comma - start).c_str(), frame) || frame < 1)
+            return false;
+        out.push_back(frame);
+        start = comma + 1;
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return true;
+}
 }  // namespace
 
 const char* UsageText() {
     return "usage: hatchway [--headless] [--frames N] [--seed S] [--scene N] [--input FILE]\n"
-           "                [--dump] [--screenshot FILE] [--fps] [--size WxH] [--store FILE]\n"
+           "                [--dump] [--dump-at F1,F2,...] [--trace FILE] [--screenshot FILE]\n"
+           "                [--fps] [--size WxH] [--store FILE]\n"
            "       hatchway lint [FILES...]\n"
            "       hatchway --version\n";
 }
@@ -58,10 +77,22 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 error = a + " takes a whole number, got \"" + v + "\"";
                 return std::nullopt;
             }
-        } else if (a == "--input" || a == "--screenshot" || a == "--store") {
+        } else if (a == "--input" || a == "--screenshot" || a == "--store" || a == "--trace") {
             const char* v = value(a.c_str());
             if (!v) return std::nullopt;
-            (a == "--input" ? o.inputFile : a == "--screenshot" ? o.screenshot : o.store) = v;
+            (a == "--input"        ? o.inputFile
+             : a == "--screenshot" ? o.screenshot
+             : a == "--store"      ? o.store
+                                   : o.traceFile) = v;
+        } else if (a == "--dump-at") {
+            const char* v = value("--dump-at");
+            if (!v) return std::nullopt;
+            if (!ParseFrameList(v, o.dumpAt)) {
+                error =
+                    std::string("--dump-at takes frame numbers from 1 up, as F1,F2,..., got \"") +
+                    v + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--size") {
             const char* v = value("--size");
             if (!v) return std::nullopt;

@@ -17,6 +17,8 @@ struct Options {
     int scene = -1;  // -1: the start scene
     std::string inputFile;
     bool dump = false;
+    std::vector<int64_t> dumpAt;  // frames after which to print a dump line, ascending
+    std::string traceFile;        // "" = no trace of game events
     std::string screenshot;
     bool fps = false;
     int width = 540;

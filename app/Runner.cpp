@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/SceneCommands.h"
@@ -10,16 +11,53 @@
 
 namespace hw {
 
-void RunHeadlessFrames(World& world, int64_t frames) {
+void RunHeadlessFrames(World& world, int64_t frames, const Options* options) {
     for (int64_t f = 0; f < frames && !world.QuitRequested(); ++f) {
         const int64_t n = world.Time().FrameCount();
         world.Frame(HeadlessFrameEnd(n + 1) - HeadlessFrameEnd(n));
+        if (options) AfterFrame(world, *options);
     }
 }
+
+void AfterFrame(World& world, const Options& options) {
+    if (std::binary_search(options.dumpAt.begin(), options.dumpAt.end(), world.Time().FrameCount()))
+        PrintDumpLine(world);
+}
+
+namespace {
+// The trace file stays open for the whole run; each event is one line.
+class TraceFile {
+  public:
+    bool Open(World& world, const std::string& path) {
+        file_ = std::fopen(path.c_str(), "w");
+        if (!file_) return false;
+        world.GetTrace().SetSink([f = file_](std::string_view line) {
+            std::fwrite(line.data(), 1, line.size(), f);
+            std::fputc('\n', f);
+        });
+        world_ = &world;
+        return true;
+    }
+    ~TraceFile() {
+        if (!file_) return;
+        world_->GetTrace().SetSink({});
+        std::fclose(file_);
+    }
+
+  private:
+    World* world_ = nullptr;
+    std::FILE* file_ = nullptr;
+};
+}  // namespace
 
 int Run(const Options& options) {
     if (options.lint) return RunLintCommand(options);
     World world;
+    TraceFile trace;
+    if (!options.traceFile.empty() && !trace.Open(world, options.traceFile)) {
+        std::fprintf(stderr, "hatchway: cannot write the trace to %s\n", options.traceFile.c_str());
+        return 1;
+    }
     world.GetRandom().Seed(options.seed);
     InstallPhysics(world);
     if (!options.inputFile.empty()) {
@@ -43,7 +81,7 @@ int Run(const Options& options) {
     }
 #endif
     // Headless without a frame count runs one second of game.
-    RunHeadlessFrames(world, options.frames >= 0 ? options.frames : 60);
+    RunHeadlessFrames(world, options.frames >= 0 ? options.frames : 60, &options);
     if (options.dump) PrintDump(world);
     return 0;
 }

@@ -16,7 +16,12 @@ inline Micros HeadlessFrameEnd(int64_t frame) {
     return frame * kMicrosPerSecond / 60;
 }
 
-// Runs `frames` headless frames of 1/60 s; stops early when the game quits.
-void RunHeadlessFrames(World& world, int64_t frames);
+// Runs `frames` headless frames of 1/60 s; stops early when the game quits. With options, each
+// frame ends with AfterFrame.
+void RunHeadlessFrames(World& world, int64_t frames, const Options* options = nullptr);
+
+// What the options ask for at the end of every frame, headless or in a window: a --dump-at line
+// when the frame just run is one of its frames.
+void AfterFrame(World& world, const Options& options);
 
 }  // namespace hw

@@ -23,13 +23,23 @@ bool StartScenes(World& world, const Options& options) {
     return world.LoadSceneNow(scene);
 }
 
-void PrintDump(World& world) {
+namespace {
+nlohmann::json DumpWithLog(World& world) {
     nlohmann::json dump = DumpWorld(world);
     nlohmann::json log = nlohmann::json::array();
     for (const LogLine& line : world.GetLog().Lines())
         log.push_back({{"level", LogLevelName(line.level)}, {"text", line.text}});
     dump["log"] = std::move(log);
-    std::printf("%s\n", dump.dump(2).c_str());
+    return dump;
+}
+}  // namespace
+
+void PrintDump(World& world) {
+    std::printf("%s\n", DumpWithLog(world).dump(2).c_str());
+}
+
+void PrintDumpLine(World& world) {
+    std::printf("%s\n", DumpWithLog(world).dump().c_str());
 }
 
 int RunLintCommand(const Options& options) {

@@ -13,6 +13,8 @@ class World;
 bool StartScenes(World& world, const Options& options);
 // Prints the JSON description of the live scene on stdout.
 void PrintDump(World& world);
+// The same description on one line (--dump-at); it names the frame it was taken after.
+void PrintDumpLine(World& world);
 // `hatchway lint [FILES]`: the exit code.
 int RunLintCommand(const Options& options);
 

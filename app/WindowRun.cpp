@@ -58,7 +58,7 @@ int RunInWindow(World& world, const Options& options) {
     std::unique_ptr<Window> window = Window::Open(config, error);
     if (!window) {
         std::fprintf(stderr, "hatchway: %s; running headless\n", error.c_str());
-        RunHeadlessFrames(world, counted ? options.frames : 60);
+        RunHeadlessFrames(world, counted ? options.frames : 60, &options);
         return 0;
     }
     if (auto audio = OpenSdlAudio(error))
@@ -79,7 +79,10 @@ int RunInWindow(World& world, const Options& options) {
         world.SetScreenSize(window->DrawableSize());
         // A counted run steps in fixed 1/60 s frames, like a headless run, so it shows the same.
         const Micros now = counted ? HeadlessFrameEnd(stepped) : Since(start);
-        if (loop.Tick(now, window->InFront())) ++stepped;
+        if (loop.Tick(now, window->InFront())) {
+            ++stepped;
+            AfterFrame(world, options);
+        }
         if (counted && stepped == options.frames && !options.screenshot.empty() &&
             !window->SaveScreenshot(options.screenshot))
             std::fprintf(stderr, "hatchway: cannot write %s\n", options.screenshot.c_str());

@@ -3,6 +3,10 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "app/Options.h"
@@ -34,6 +38,10 @@ TEST(ProgramOptions, ParsesTheFlagsAndRejectsBadValues) {
         {{"--seed", "12x"}, "--seed takes a whole number, got \"12x\""},
         {{"--size", "540"}, "--size takes WxH, got \"540\""},
         {{"--fast"}, "unknown option \"--fast\""},
+        {{"--dump-at", "60,0"},
+         "--dump-at takes frame numbers from 1 up, as F1,F2,..., got \"60,0\""},
+        {{"--dump-at", "60,,90"},
+         "--dump-at takes frame numbers from 1 up, as F1,F2,..., got \"60,,90\""},
     };
     for (const auto& [args, message] : bad) {
         error.clear();
@@ -60,6 +68,45 @@ TEST(Program, PrintsItsVersionAndRunsHeadlessFrames) {
     EXPECT_EQ(status, 0);
     RunProgram("--frames nine", status);
     EXPECT_NE(status, 0);
+}
+
+// One run of level 1 gives a whole record of what happened (--trace) and the state at several
+// frames (--dump-at), so a designer needs no second run.
+TEST(Program, TracesGameEventsAndDumpsAtSeveralFrames) {
+    const std::string dir = ::testing::TempDir();
+    const std::string trace = dir + "/level1.trace", dumps = dir + "/level1.dumps";
+    const std::string command = std::string(HATCHWAY_BINARY) +
+                                " --headless --scene 3 --store :memory: --frames 950 --input " +
+                                HATCHWAY_SOURCE_DIR "/assets/input/level1_win.txt --trace " +
+                                trace + " --dump-at 950,300 >" + dumps + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_EQ(status, 0);
+
+    std::ifstream dumpLines(dumps);
+    std::vector<int64_t> frames;
+    for (std::string line; std::getline(dumpLines, line);)
+        if (!line.empty() && line[0] == '{') frames.push_back(nlohmann::json::parse(line)["frame"]);
+    EXPECT_EQ(frames, (std::vector<int64_t>{300, 950}));
+
+    std::ifstream traceLines(trace);
+    std::vector<nlohmann::json> events;
+    for (std::string line; std::getline(traceLines, line);)
+        events.push_back(nlohmann::json::parse(line));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front()["event"], "scene-loaded");
+    EXPECT_EQ(events.front()["scene"], 3);
+    std::map<std::string, int> count;
+    int64_t lastFrame = 0;
+    for (const auto& e : events) {
+        ++count[e["event"].get<std::string>()];
+        EXPECT_GE(e["frame"].get<int64_t>(), lastFrame);
+        lastFrame = e["frame"];
+    }
+    for (const char* what : {"egg-joined", "egg-left", "doorway", "formation", "range", "stage",
+                             "sound", "effect", "phase"})
+        EXPECT_GT(count[what], 0) << what;
+    EXPECT_EQ(events.back()["event"], "phase");
+    EXPECT_EQ(events.back()["phase2"], true);
 }
 
 TEST(RandomNumbers, RangeIsHalfOpenUniformAndRepeatsForASeed) {

@@ -70,6 +70,25 @@ TEST_F(Prefabs, RowsAndNestedPrefabsStayShort) {
     EXPECT_EQ(nest->Child(1)->FindChild("Shell")->Get<TestPaint>()->material.name, "green");
 }
 
+TEST_F(Prefabs, RowCopiesNamedWithTheirNumberCanBeToldApartAndReferenced) {
+    World world;
+    ASSERT_TRUE(LoadSceneText(world, R"({"objects": [
+      {"name": "Track", "children": [
+        {"prefab": "Egg", "name": "Egg {i}", "repeat": {"count": 12, "step": [0, 0, 2]}},
+        {"name": "Lane {i} of {i}"}
+      ]},
+      {"name": "Watcher", "components": {"TestProbe": {"target": "/Track/Egg 11"}}}
+    ]})",
+                              "test.json", assets, errors))
+        << Lines(errors);
+    GameObject* track = world.FindByName("Track");
+    ASSERT_EQ(track->ChildCount(), 13);
+    EXPECT_EQ(track->Child(0)->Name(), "Egg 1");
+    EXPECT_EQ(track->Child(11)->Name(), "Egg 12");
+    EXPECT_EQ(track->Child(12)->Name(), "Lane 1 of 1");
+    EXPECT_EQ(world.FindByName("Watcher")->Get<TestProbe>()->target.Get(), track->Child(10));
+}
+
 TEST_F(Prefabs, GameCodeSpawnsAPrefabAtAWorldPosition) {
     World world;
     GameObject& parent = world.CreateObject("Pile");

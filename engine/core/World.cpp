@@ -442,6 +442,7 @@ bool World::ReplaceScene(int buildIndex) {
     const bool ok = it->second.load(*this);
     EndBatch();
     if (!ok) log_.Error("scene " + std::to_string(buildIndex) + " could not be loaded");
+    trace_.Event("scene-loaded", {{"scene", buildIndex}, {"name", it->second.name}, {"ok", ok}});
     return ok;
 }
 

@@ -37,6 +37,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Store.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Tween.h"
 
 namespace hw {
@@ -88,6 +89,8 @@ class World {
     RoutineScheduler& Routines() { return routines_; }
     TweenSystem& Tweens() { return tweens_; }
     Log& GetLog() { return log_; }
+    // The record of game events (off unless the program was asked for one).
+    Trace& GetTrace() { return trace_; }
     Random& GetRandom() { return random_; }
     Store& GetStore() { return *store_; }
     void SetStore(std::unique_ptr<Store> store) { store_ = std::move(store); }
@@ -163,6 +166,7 @@ class World {
 
     Log log_;
     GameTime time_;
+    Trace trace_{time_};
     DelayedCalls delays_;
     RoutineScheduler routines_;
     TweenSystem tweens_;

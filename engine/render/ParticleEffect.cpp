@@ -8,6 +8,7 @@ void ParticleEffect::Play() {
     ++plays_;
     startedAt_ = Time().NowSeconds();
     shown_.Show();
+    GetWorld().GetTrace().Event("effect", {{"object", Object().Name()}});
 }
 
 bool ParticleEffect::IsPlaying() const {

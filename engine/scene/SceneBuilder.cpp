@@ -8,6 +8,8 @@
 namespace hw {
 
 namespace {
+constexpr std::string_view kCopyNumber = "{i}";
+
 Vec3 ToVec3(const nlohmann::json& j) {
     return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
 }
@@ -107,9 +109,18 @@ GameObject* SceneBuilder::BuildPrefab(const PrefabPlan& prefab, GameObject* pare
 GameObject* SceneBuilder::BuildEntry(const ObjectPlan& plan, GameObject* parent, Scope& scope,
                                      Vec3 shift, bool top) {
     GameObject* last = nullptr;
-    for (int i = 0; i < plan.repeat; ++i)
+    for (int i = 0; i < plan.repeat; ++i) {
         last =
             MakeObject(plan, parent, scope, shift + plan.repeatStep * static_cast<float>(i), top);
+        // "{i}" in a name numbers the copies of a repeat from 1, so they can be told apart.
+        if (std::string name = last->Name(); name.find(kCopyNumber) != std::string::npos) {
+            const std::string number = std::to_string(i + 1);
+            for (size_t at = name.find(kCopyNumber); at != std::string::npos;
+                 at = name.find(kCopyNumber, at + number.size()))
+                name.replace(at, kCopyNumber.size(), number);
+            last->SetName(std::move(name));
+        }
+    }
     return last;
 }
 

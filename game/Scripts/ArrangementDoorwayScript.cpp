@@ -14,6 +14,7 @@ void ArrangementDoorwayScript::OnCreate() {
 void ArrangementDoorwayScript::OnTriggerEnter(hw::Collider& other) {
     hw::GameObject& group = other.Object();
     if (!group.CompareTag("Player")) return;
+    GetWorld().GetTrace().Event("doorway", {{"doorway", Object().Name()}, {"kind", "formation"}});
     ChangeArrangement();
     if (auto* flock = group.Get<PlayerManager>()) flock->PlayPlayerVFX(0);
     if (sound) sound->PlaySFXClip(6);

@@ -66,6 +66,7 @@ void EggScript::Hatch() {
     isHatched = true;
     RestartStragglerCountdown(*this);
     if (auto* outline = GetComponent<hw::Outline>()) outline->enabled = true;
+    GetWorld().GetTrace().Event("stage", {{"egg", egg.Name()}, {"stage", "hatchling"}});
     PlayPassEffect(doorPassEffect);
 }
 
@@ -76,6 +77,7 @@ void EggScript::GrowToChicken() {
     egg.Child(kChickenModel)->SetActive(true);
     isChicken = true;
     RestartStragglerCountdown(*this);
+    GetWorld().GetTrace().Event("stage", {{"egg", egg.Name()}, {"stage", "chicken"}});
     PlayPassEffect(doorPassEffect);
     CountTowardsGoal(*this, TaskType::chicken);
 }
@@ -87,6 +89,7 @@ void EggScript::GrowToDuck() {
     egg.Child(kDuckModel)->SetActive(true);
     isDuck = true;
     RestartStragglerCountdown(*this);
+    GetWorld().GetTrace().Event("stage", {{"egg", egg.Name()}, {"stage", "duck"}});
     PlayPassEffect(doorPassEffect);
     CountTowardsGoal(*this, TaskType::duck);
 }

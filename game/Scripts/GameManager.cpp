@@ -27,6 +27,7 @@ void GameManager::NextPhase() {
     PlayerManager* flock = FlockOf(*this);
     const int oldPhase = levelPhase;
     levelPhase = oldPhase + 1;
+    GetWorld().GetTrace().Event("phase", {{"levelPhase", levelPhase}});
     if (oldPhase != 0) return;  // only the end of the run decides
 
     auto* ui = GetComponent<UIManager>();
@@ -51,26 +52,31 @@ void GameManager::ActivateNextPhase() {
     if (auto* scatter = GetComponent<RandomObjectScatter>()) scatter->ScatterPlayerObjects();
     if (playerPhase2) playerPhase2->SetActive(true);
     phase2 = true;
+    GetWorld().GetTrace().Event("phase", {{"phase2", true}});
 }
 
 void GameManager::LineArrangement() {
     sortType = EggSortType::line;
+    GetWorld().GetTrace().Event("formation", {{"formation", "line"}});
     if (PlayerManager* flock = FlockOf(*this)) flock->ReassignPickUps();
 }
 
 void GameManager::CircleArrangement() {
     sortType = EggSortType::circle;
+    GetWorld().GetTrace().Event("formation", {{"formation", "circle"}});
     if (PlayerManager* flock = FlockOf(*this)) flock->ReassignPickUps();
 }
 
 void GameManager::SquareArrangement() {
     sortType = EggSortType::square;
+    GetWorld().GetTrace().Event("formation", {{"formation", "square"}});
     if (PlayerManager* flock = FlockOf(*this)) flock->ReassignPickUps();
 }
 
 void GameManager::AddCoins(int amount) {
     coins += amount;
     GetStore().SetInt("Coins", coins);
+    GetWorld().GetTrace().Event("coins", {{"amount", amount}, {"coins", coins}});
 }
 
 void GameManager::SkipLevel() {
@@ -78,6 +84,7 @@ void GameManager::SkipLevel() {
     if (stored >= kSkipPrice) {
         // The in-memory coins stay as they are: the scene is left straight away.
         GetStore().SetInt("Coins", stored - kSkipPrice);
+        GetWorld().GetTrace().Event("purchase", {{"what", "skip"}, {"paid", "coins"}});
         GetLog().Info("Available");
         if (uIManager) uIManager->NextLevelWithOutAds();
         return;
@@ -86,6 +93,7 @@ void GameManager::SkipLevel() {
         GetLog().Error("no ads facade to ask for a rewarded advert");
         return;
     }
+    GetWorld().GetTrace().Event("purchase", {{"what", "skip"}, {"paid", "advert"}});
     hw::Ref<UIManager> ui = uIManager;
     hw::Ref<GameManager> self = Handle<GameManager>();
     MultipleAdsManager::Instance->RewardedAds(

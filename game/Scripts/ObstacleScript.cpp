@@ -13,6 +13,7 @@ void ObstacleScript::OnCreate() {
 void ObstacleScript::OnTriggerEnter(hw::Collider& other) {
     hw::GameObject& egg = other.Object();
     if (type != ObstacleType::Collision || !egg.CompareTag("Egg")) return;
+    GetWorld().GetTrace().Event("egg-left", {{"egg", egg.Name()}, {"reason", "obstacle"}});
     Destroy(egg);
     if (sound) sound->PlaySFXClip(0);
     if (hw::GameObject* group = FindWithTag("Player"))

@@ -68,6 +68,8 @@ void PickUpObjScript::OnTriggerEnter(hw::Collider& other) {
 void PickUpObjScript::AssignToPlayer() {
     isCollected = true;
     if (!player) return;
+    GetWorld().GetTrace().Event("egg-joined",
+                                {{"egg", Object().Name()}, {"members", player->ChildCount()}});
     const hw::GameObject* managerObject = FindWithTag("GameManager");
     const auto* manager = managerObject ? managerObject->Get<GameManager>() : nullptr;
     const EggSortType sortType = manager ? manager->sortType : EggSortType::line;

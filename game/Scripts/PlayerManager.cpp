@@ -29,7 +29,11 @@ void PlayerManager::OnFrame() {
     if (!doDestroy || Object().ChildCount() < 2) return;
     destroyTimer += Time().DeltaTime();
     if (destroyTimer > pickUpObjDestroyDelay) {
-        if (hw::GameObject* farthest = FindFarthestEgg()) Destroy(*farthest);
+        if (hw::GameObject* farthest = FindFarthestEgg()) {
+            GetWorld().GetTrace().Event("egg-left",
+                                        {{"egg", farthest->Name()}, {"reason", "straggler"}});
+            Destroy(*farthest);
+        }
         destroyTimer = 0;
     }
 }

@@ -13,6 +13,7 @@ void RangeDoorwayScript::OnCreate() {
 void RangeDoorwayScript::OnTriggerEnter(hw::Collider& other) {
     hw::GameObject& group = other.Object();
     if (!group.CompareTag("Player")) return;
+    GetWorld().GetTrace().Event("doorway", {{"doorway", Object().Name()}, {"kind", "range"}});
     if (sound) sound->PlaySFXClip(6);
     auto* flock = group.Get<PlayerManager>();
     if (!flock) return;
@@ -20,6 +21,7 @@ void RangeDoorwayScript::OnTriggerEnter(hw::Collider& other) {
         flock->destroyThreshold += growVal;
     else
         flock->destroyThreshold -= shrinkVal;
+    GetWorld().GetTrace().Event("range", {{"range", flock->destroyThreshold}});
     flock->ReassignPickUps();
     flock->PlayPlayerVFX(0);
 }

@@ -26,6 +26,7 @@ void SoundManagerScript::PlaySFXClip(int index) {
         return;
     }
     audioSources[static_cast<size_t>(index)]->Play();
+    GetWorld().GetTrace().Event("sound", {{"index", index}});
 }
 
 void SoundManagerScript::Describe(hw::TypeBuilder<SoundManagerScript>& t) {

@@ -29,6 +29,7 @@ void UIManager::PopUp(hw::GameObject& panel) {
     hw::GameObject* body = panel.ChildCount() > 0 ? panel.Child(0) : nullptr;
     if (body) body->SetLocalScale(hw::Vec3(0.01f));
     panel.SetActive(true);
+    GetWorld().GetTrace().Event("panel", {{"panel", panel.Name()}});
     if (body) Tweens().Scale(*body, 0.07f, 0.15);
 }
 
