@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/EggScript.h"
 #include "Scripts/SoundManagerScript.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/Lint.h"
@@ -56,6 +57,42 @@ const LintRuleRegistrar levelPlayer{
 
 // Egg models: child 0 hatchling, child 1 duck, child 2 chicken.
 const LintRuleRegistrar eggModels{"Egg models", hw::RequireChildren("Egg", 3)};
+
+bool ShowsAMesh(const hw::GameObject& o) {
+    if (LintContext::Carries(o, "MeshRenderer")) return true;
+    for (const hw::GameObject* child : o.Children())
+        if (ShowsAMesh(*child)) return true;
+    return false;
+}
+
+// Each of an egg's model places holds a model: hidden until its stage comes, showing a mesh, and
+// not one of the egg's other parts slipped into the place of a missing model (its holder or its
+// pass effect would then be shown as that bird). The holder's parts each carry an outline.
+void EggPlaces(LintContext& c) {
+    constexpr const char* kModels[] = {"hatchling", "duck", "chicken"};
+    for (hw::GameObject* o : c.Objects()) {
+        const auto* egg = o->Get<EggScript>();
+        if (!egg) continue;
+        for (int i = 0; i < 3 && i < o->ChildCount(); ++i) {
+            const hw::GameObject& place = *o->Child(i);
+            const std::string what =
+                "child " + std::to_string(i) + " is the " + kModels[i] + " model, but it ";
+            if (&place == egg->eggHolderObj.Get() || &place == egg->doorPassEffect.Get())
+                c.Report(&place, "children",
+                         what + "is the egg's " +
+                             (&place == egg->eggHolderObj.Get() ? "holder" : "pass effect"));
+            else if (place.ActiveSelf())
+                c.Report(&place, "active", what + "starts shown; a model starts hidden");
+            else if (!ShowsAMesh(place))
+                c.Report(&place, "children", what + "has no MeshRenderer to show");
+        }
+        if (const hw::GameObject* holder = egg->eggHolderObj.Get())
+            for (const hw::GameObject* part : holder->Children())
+                if (!LintContext::Carries(*part, "Outline"))
+                    c.Report(part, "components", "a part of the egg's holder carries an Outline");
+    }
+}
+const LintRuleRegistrar eggPlaces{"Egg model places", EggPlaces};
 
 // The player group's child 0 is its body, never a flock member; members from 1 on are eggs.
 void PlayerChildren(LintContext& c) {

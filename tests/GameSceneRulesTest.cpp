@@ -47,6 +47,24 @@ TEST(GameSceneRules, BrokenLevelBreaksEveryConvention) {
         }));
 }
 
+// An egg addressed by position must hold its models in their places, not whatever is left there.
+TEST(GameSceneRules, EachEggPlaceHoldsItsModel) {
+    const std::string f = "scenes/egg_places.json: ";
+    EXPECT_EQ(Findings("egg_places.json"),
+              (std::vector<std::string>{
+                  f + "/Muddled/Chicken: children: child 2 is the chicken model, but it has no "
+                      "MeshRenderer to show",
+                  f + "/Muddled/Duck: active: child 1 is the duck model, but it starts shown; a "
+                      "model starts hidden",
+                  f + "/Muddled/Holder/Band: components: a part of the egg's holder carries an "
+                      "Outline",
+                  f + "/Muddled/PassEffect: children: child 0 is the hatchling model, but it is "
+                      "the egg's pass effect",
+                  f + "/NoChicken/Holder: children: child 2 is the chicken model, but it is the "
+                      "egg's holder",
+              }));
+}
+
 TEST(GameSceneRules, OnlyLevelsNeedAManagerAndAPlayer) {
     EXPECT_EQ(Findings("empty_level.json"),
               (std::vector<std::string>{
