@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "GameFixtures.h"
 #include "MultiplePluginAds/MultipleAdsManager.h"
 #include "Scripts/UIManager.h"
@@ -37,6 +39,31 @@ TEST(UIManager, GameOverPlaysTheLosingSoundAndPopsUpThePanel) {
     gametest::RunSeconds(world, 0.1);
     EXPECT_FLOAT_EQ(body.LocalScale().x, 0.07f);
     EXPECT_FLOAT_EQ(body.LocalScale().z, 0.07f);
+}
+
+TEST(UIManager, GameWinPlaysTheWinningSoundShowsTheCarriersFifthChildAndThePanelASecondLater) {
+    hw::World world;
+    gametest::AddSoundPlayer(world, "Sound");
+    hw::GameObject& carrier = world.CreateObject("Carrier");
+    carrier.SetTag("PlayerChar");
+    for (int i = 0; i < 5; ++i) world.CreateObject("Part" + std::to_string(i), &carrier);
+    carrier.Child(4)->SetActive(false);
+    hw::GameObject& panel = world.CreateObject("WinPanel");
+    hw::GameObject& body = world.CreateObject("Body", &panel);
+    panel.SetActive(false);
+    auto& ui = world.CreateObject("GameManager").Add<UIManager>();
+    ui.winPanel = panel.Handle();
+
+    ui.GameWin();
+    const auto& played = gametest::Recorded(world).History();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].clip, "sfx9");
+    EXPECT_TRUE(carrier.Child(4)->ActiveSelf());
+    gametest::RunSeconds(world, 0.95);
+    EXPECT_FALSE(panel.ActiveSelf()) << "the panel waits a second";
+    gametest::RunSeconds(world, 0.2);
+    EXPECT_TRUE(panel.ActiveSelf());
+    EXPECT_GT(body.LocalScale().x, 0.01f);
 }
 
 TEST(UIManager, NextLevelWithOutAdsLoadsTheLevelSelectScreen) {

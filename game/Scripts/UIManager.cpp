@@ -4,7 +4,10 @@
 #include "engine/core/World.h"
 
 namespace {
+constexpr int kWinSound = 9;
 constexpr int kLoseSound = 10;
+// The carrier's child shown when the level is won.
+constexpr int kCarrierWinChild = 4;
 constexpr int kLevelSelectScene = 2;
 }  // namespace
 
@@ -14,9 +17,25 @@ void UIManager::OnCreate() {
 }
 
 void UIManager::GameOver() {
-    if (hw::GameObject* soundObj = FindWithTag("SoundManager"))
-        if (auto* sound = soundObj->Get<SoundManagerScript>()) sound->PlaySFXClip(kLoseSound);
+    PlaySound(kLoseSound);
     if (gameOverPanel) PopUp(*gameOverPanel);
+}
+
+void UIManager::GameWin() {
+    PlaySound(kWinSound);
+    if (hw::GameObject* carrier = FindWithTag("PlayerChar"))
+        if (carrier->ChildCount() > kCarrierWinChild)
+            carrier->Child(kCarrierWinChild)->SetActive(true);
+    Invoke("GameWinRoutine", 1);
+}
+
+void UIManager::GameWinRoutine() {
+    if (winPanel) PopUp(*winPanel);
+}
+
+void UIManager::PlaySound(int index) {
+    if (hw::GameObject* soundObj = FindWithTag("SoundManager"))
+        if (auto* sound = soundObj->Get<SoundManagerScript>()) sound->PlaySFXClip(index);
 }
 
 void UIManager::NextLevelWithOutAds() {
@@ -36,7 +55,10 @@ void UIManager::PopUp(hw::GameObject& panel) {
 void UIManager::Describe(hw::TypeBuilder<UIManager>& t) {
     t.Name("UIManager")
         .Field("gameOverPanel", &UIManager::gameOverPanel)
+        .Field("winPanel", &UIManager::winPanel)
         .Method("GameOver", &UIManager::GameOver)
+        .Method("GameWin", &UIManager::GameWin)
+        .Method("GameWinRoutine", &UIManager::GameWinRoutine)
         .Method("NextLevelWithOutAds", &UIManager::NextLevelWithOutAds);
 }
 
