@@ -6,9 +6,13 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Interactive.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/LevelSelect.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiRect.h"
 
 namespace hw {
@@ -34,6 +38,26 @@ class Counter : public Component {
     static void Describe(TypeBuilder<Counter>& t) {
         t.Name("Counter").Method("Hit", &Counter::Hit).Method("HitWith", &Counter::HitWith);
     }
+};
+
+// A widget the canvas has never heard of: it takes presses in its rectangle's left half, writes
+// down what it hears, and draws one quad per press heard so far.
+class Dial : public Component, public Interactive, public UiVisual {
+  public:
+    std::vector<std::string> heard;
+    bool HitTest(Vec2 screen) const override {
+        const ScreenRect r = Object().Get<UiRect>()->Rect();
+        return r.Contains(screen) && screen.x < r.Center().x;
+    }
+    void OnPress(Vec2 at) override { heard.push_back("press " + std::to_string(int(at.x))); }
+    void OnDrag(Vec2 at) override { heard.push_back("drag " + std::to_string(int(at.x))); }
+    void OnRelease(Vec2 at) override { heard.push_back("release " + std::to_string(int(at.x))); }
+    Vec4 FaceTint() const override { return Vec4(0.5f, 1, 1, 1); }
+    void AddUiItems(const UiElementFrame& frame, std::vector<UiItem>& out) override {
+        for (size_t i = 0; i < heard.size(); ++i)
+            out.push_back(UiQuad(frame.rect, Vec4(0, 0, 1, 1), UiSprite::star));
+    }
+    static void Describe(TypeBuilder<Dial>& t) { t.Name("TestDial"); }
 };
 
 class Ui : public ::testing::Test {
@@ -173,6 +197,43 @@ TEST_F(Ui, TopmostElementTakesThePress) {
     Tap(Vec2(270 + 120, 480));
     EXPECT_EQ(counter.lastArgument, 1);
     EXPECT_EQ(canvas_->Get<Canvas>()->InteractiveAt(Vec2(10, 10)), nullptr);
+}
+
+TEST_F(Ui, AnyInteractiveComponentHearsThePressItTakes) {
+    GameObject& o = Element("Dial", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(200, 100));
+    auto& dial = o.Add<Dial>();
+    Press(Vec2(100, 100));  // outside
+    Press(Vec2(300, 480));  // the right half: not taken
+    Release(Vec2(300, 480));
+    EXPECT_TRUE(dial.heard.empty());
+    Press(Vec2(200, 480));
+    Drag(Vec2(600, 480));  // leaving the widget still drags it
+    Release(Vec2(601, 480));
+    EXPECT_EQ(dial.heard, (std::vector<std::string>{"press 200", "drag 200", "drag 600", "drag 601",
+                                                    "release 601"}));
+    // Hidden before the finger lifts: the drags go on, the release is not heard.
+    dial.heard.clear();
+    Press(Vec2(200, 480));
+    o.SetActive(false);
+    Release(Vec2(200, 480));
+    EXPECT_EQ(dial.heard, (std::vector<std::string>{"press 200", "drag 200", "drag 200"}));
+}
+
+TEST_F(Ui, ElementDrawsFaceThenWidgetsThenLabelTintedByItsVisuals) {
+    // Added in the reverse of drawing order: the draw list puts them in layers.
+    GameObject& o = Element("Dial", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(200, 100));
+    o.Add<Text>().text = "7";
+    auto& dial = o.Add<Dial>();
+    o.Add<Image>().color = Vec4(1, 0.5f, 1, 1);
+    dial.heard = {"press"};
+    std::vector<UiItem> items;
+    BuildUiDrawList(world_, items);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].sprite, UiSprite::square);
+    EXPECT_EQ(items[0].color, Vec4(0.5f, 0.5f, 1, 1));  // the image, tinted by the dial
+    EXPECT_EQ(items[1].sprite, UiSprite::star);
+    EXPECT_EQ(items[2].kind, UiItem::Kind::text);
+    EXPECT_EQ(items[2].text, "7");
 }
 
 TEST_F(Ui, SliderRaisesValueChangedOncePerChange) {

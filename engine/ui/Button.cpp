@@ -40,6 +40,22 @@ bool Button::IsHeld() const {
     return false;
 }
 
+bool Button::HitTest(Vec2 screen) const {
+    const auto* rect = Object().Get<UiRect>();
+    return interactable && rect && rect->Contains(screen);
+}
+
+void Button::OnRelease(Vec2 screen) {
+    if (const auto* rect = Object().Get<UiRect>(); rect && rect->Contains(screen)) Click();
+}
+
+Vec4 Button::FaceTint() const {
+    Vec4 tint(1);
+    if (!interactable) tint.a = 0.5f;
+    if (IsHeld()) tint = Vec4(0.8f, 0.8f, 0.8f, tint.a);
+    return tint;
+}
+
 void Button::Describe(TypeBuilder<Button>& t) {
     t.Name("Button")
         .Field("interactable", &Button::interactable)

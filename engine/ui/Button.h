@@ -1,16 +1,19 @@
 // A button: a click (press and release over it) calls the operation bound in the scene file,
 // `method` of a component on `target`, found by name in that component's description; an
-// operation that takes an integer gets `argument`. Code can listen to `onClick` as well.
+// operation that takes an integer gets `argument`. Code can listen to `onClick` as well. It shows
+// through its element's image, which it dims while not interactable and darkens while held.
 #pragma once
 
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/ui/Event.h"
+#include "engine/ui/Interactive.h"
+#include "engine/ui/UiVisual.h"
 
 namespace hw {
 
-class Button : public Component {
+class Button : public Component, public Interactive, public UiVisual {
   public:
     bool interactable = true;
     ObjectRef target;
@@ -22,6 +25,11 @@ class Button : public Component {
     void Click();
     // Whether a press that started on this button is still held.
     bool IsHeld() const;
+
+    bool HitTest(Vec2 screen) const override;
+    void OnRelease(Vec2 screen) override;
+    Vec4 FaceTint() const override;
+    void AddUiItems(const UiElementFrame&, std::vector<UiItem>&) override {}
 
     static void Describe(TypeBuilder<Button>& t);
 };

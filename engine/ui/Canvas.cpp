@@ -1,10 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/core/World.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/LevelSelect.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/UiRect.h"
+#include "engine/ui/Interactive.h"
 
 namespace hw {
 
@@ -22,18 +19,11 @@ float Canvas::Scale() const {
 Component* Canvas::InteractiveAt(Vec2 screen) const {
     std::vector<GameObject*> elements;
     CollectActiveSubtree(Object(), elements);
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        GameObject& o = **it;
-        const auto* rect = o.Get<UiRect>();
-        if (!rect) continue;
-        if (auto* select = o.Get<LevelSelect>()) {
-            if (select->ButtonAt(screen) >= 0) return select;
-            continue;
-        }
-        if (!rect->Contains(screen)) continue;
-        if (auto* button = o.Get<Button>(); button && button->interactable) return button;
-        if (auto* slider = o.Get<Slider>(); slider && slider->interactable) return slider;
-    }
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        for (const auto& c : (*it)->Components())
+            if (const auto* widget = dynamic_cast<const Interactive*>(c.get());
+                widget && widget->HitTest(screen))
+                return c.get();
     return nullptr;
 }
 
@@ -41,25 +31,18 @@ void Canvas::OnFrame() {
     const PointerState& pointer = GetWorld().Input().pointer;
     if (pointer.pressed) {
         pressed_.Reset();
-        pressedLevel_ = -1;
         if (Component* hit = InteractiveAt(pointer.position)) {
             pressed_ = hit->Handle<Component>();
-            if (auto* select = dynamic_cast<LevelSelect*>(hit))
-                pressedLevel_ = select->ButtonAt(pointer.position);
+            dynamic_cast<Interactive&>(*hit).OnPress(pointer.position);
         }
     }
     Component* target = pressed_.Get();
     if (!target) return;
-    if (auto* slider = dynamic_cast<Slider*>(target); slider && (pointer.held || pointer.released))
-        slider->SetValue(slider->ValueAt(pointer.position));
+    auto& widget = dynamic_cast<Interactive&>(*target);
+    if (pointer.held || pointer.released) widget.OnDrag(pointer.position);
     if (!pointer.released) return;
     pressed_.Reset();
-    if (!target->Object().ActiveInHierarchy()) return;
-    if (auto* button = dynamic_cast<Button*>(target)) {
-        if (button->Object().Get<UiRect>()->Contains(pointer.position)) button->Click();
-    } else if (auto* select = dynamic_cast<LevelSelect*>(target)) {
-        if (select->ButtonAt(pointer.position) == pressedLevel_) select->Press(pressedLevel_);
-    }
+    if (target->Object().ActiveInHierarchy()) widget.OnRelease(pointer.position);
 }
 
 void Canvas::Describe(TypeBuilder<Canvas>& t) {

@@ -1,7 +1,7 @@
 // The root of a screen-space interface: its elements are laid out on the whole screen, scaled so
 // that `referenceWidth` canvas units span the screen's width. Each frame it routes the pointer to
-// its buttons, sliders and level-select buttons: a press picks the topmost element under the
-// finger, a release over the same element clicks it, and a slider follows the finger while held.
+// its interactive elements (engine/ui/Interactive.h): a press goes to the topmost one that takes
+// it, which then follows the finger until it lifts.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -18,8 +18,8 @@ class Canvas : public Component {
 
     // Pixels per canvas unit.
     float Scale() const;
-    // The topmost interactive element under a screen point on this canvas (a button, a slider or
-    // a level-select control), or nullptr.
+    // The topmost interactive component that takes a press at a screen point on this canvas, or
+    // nullptr.
     Component* InteractiveAt(Vec2 screen) const;
     // The component the current press started on, or nullptr.
     Component* Pressed() const { return pressed_.Get(); }
@@ -30,7 +30,6 @@ class Canvas : public Component {
 
   private:
     Ref<Component> pressed_;
-    int pressedLevel_ = -1;
     friend class ShownEntry<Canvas>;
     ShownEntry<Canvas> shown_{this};
 };

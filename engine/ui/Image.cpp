@@ -1,6 +1,18 @@
 #include "engine/ui/Image.h"
 
+#include <algorithm>
+
 namespace hw {
+
+void Image::AddUiItems(const UiElementFrame& frame, std::vector<UiItem>& out) {
+    if (!enabled) return;
+    UiItem q = UiQuad(frame.rect, color * frame.faceTint, SpriteFromName(sprite));
+    q.fill = std::clamp(fillAmount, 0.0f, 1.0f);
+    q.fillMethod = fillMethod;
+    q.angle = frame.angle;
+    q.pivot = frame.pivot;
+    out.push_back(q);
+}
 
 void Image::Describe(TypeBuilder<Image>& t) {
     t.Name("Image")

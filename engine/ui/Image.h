@@ -6,18 +6,20 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/ui/UiVisual.h"
 
 namespace hw {
 
-enum class FillMethod { horizontal, vertical, radial };
-
-class Image : public Component {
+class Image : public Component, public UiVisual {
   public:
     bool enabled = true;
     Vec4 color{1, 1, 1, 1};
     std::string sprite;
     float fillAmount = 1;  // 0..1
     FillMethod fillMethod = FillMethod::horizontal;
+
+    UiLayer Layer() const override { return UiLayer::face; }
+    void AddUiItems(const UiElementFrame& frame, std::vector<UiItem>& out) override;
 
     static void Describe(TypeBuilder<Image>& t);
 };

@@ -66,6 +66,14 @@ Vec2 Joystick::KnobCenter() {
     return knob_;
 }
 
+void Joystick::AddUiItems(const UiElementFrame& frame, std::vector<UiItem>& out) {
+    if (!Shown()) return;
+    const float range = handleRange * frame.pixelsPerUnit.x;
+    out.push_back(UiQuad(Around(BaseCenter(), Vec2(range)), Vec4(1, 1, 1, 0.45f), UiSprite::ring));
+    out.push_back(
+        UiQuad(Around(KnobCenter(), Vec2(0.45f * range)), Vec4(1, 1, 1, 0.85f), UiSprite::circle));
+}
+
 void Joystick::Describe(TypeBuilder<Joystick>& t) {
     t.Name("Joystick")
         .Field("handleRange", &Joystick::handleRange)

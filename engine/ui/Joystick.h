@@ -5,10 +5,11 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/ui/UiVisual.h"
 
 namespace hw {
 
-class Joystick : public Component {
+class Joystick : public Component, public UiVisual {
   public:
     float handleRange = 90;  // canvas units from the centre to full deflection
     float deadZone = 0.05f;  // deflections below this fraction read as 0
@@ -22,6 +23,8 @@ class Joystick : public Component {
     Vec2 KnobCenter();
 
     void OnFrame() override { Refresh(); }
+    // A ring at the base and the knob in it, while shown.
+    void AddUiItems(const UiElementFrame& frame, std::vector<UiItem>& out) override;
 
     static void Describe(TypeBuilder<Joystick>& t);
 

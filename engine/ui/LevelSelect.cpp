@@ -1,6 +1,7 @@
 #include "engine/ui/LevelSelect.h"
 
 #include <algorithm>
+#include <string>
 
 namespace hw {
 
@@ -51,6 +52,43 @@ void LevelSelect::Press(int index) {
     if (index < 0 || static_cast<size_t>(index) >= buttons.size()) return;
     if (buttons[static_cast<size_t>(index)].look == LevelLook::locked) return;
     Pressed().Raise(buttons[static_cast<size_t>(index)]);
+}
+
+void LevelSelect::OnRelease(Vec2 screen) {
+    if (ButtonAt(screen) == pressedIndex_) Press(pressedIndex_);
+}
+
+void LevelSelect::AddUiItems(const UiElementFrame&, std::vector<UiItem>& out) {
+    static const Vec4 kCompleted(1.0f, 0.72f, 0.2f, 1), kNext(0.35f, 0.8f, 0.35f, 1),
+        kLocked(0.62f, 0.64f, 0.7f, 1), kStarOn(1.0f, 0.9f, 0.2f, 1), kStarOff(0, 0, 0, 0.2f);
+    for (const LevelButton& b : Buttons()) {
+        const Vec2 size = b.rect.Size();
+        const Vec4 face = b.look == LevelLook::locked ? kLocked
+                          : b.look == LevelLook::next ? kNext
+                                                      : kCompleted;
+        ScreenRect shade = b.rect;
+        shade.min.y += 0.06f * size.y;
+        shade.max.y += 0.06f * size.y;
+        out.push_back(UiQuad(shade, Vec4(0, 0, 0, 0.18f), UiSprite::rounded));
+        out.push_back(UiQuad(b.rect, face, UiSprite::rounded));
+        const Vec2 c = b.rect.Center();
+        if (b.look == LevelLook::locked) {
+            out.push_back(UiQuad(Around(c + Vec2(0, -0.12f * size.y), Vec2(0.17f * size.x)),
+                                 Vec4(1, 1, 1, 0.9f), UiSprite::ring));
+            out.push_back(
+                UiQuad(Around(c + Vec2(0, 0.08f * size.y), Vec2(0.22f * size.x, 0.16f * size.y)),
+                       Vec4(1, 1, 1, 0.95f), UiSprite::rounded));
+            continue;
+        }
+        out.push_back(UiText(Around(c + Vec2(0, -0.1f * size.y), 0.4f * size),
+                             std::to_string(b.levelNumber), 0.42f * size.y, Vec4(1),
+                             TextAlign::center));
+        for (int s = 0; s < 3; ++s) {
+            const Vec2 at = c + Vec2((s - 1) * 0.27f * size.x, 0.3f * size.y);
+            out.push_back(UiQuad(Around(at, Vec2(0.13f * size.x)), s < b.stars ? kStarOn : kStarOff,
+                                 UiSprite::star));
+        }
+    }
 }
 
 void LevelSelect::Describe(TypeBuilder<LevelSelect>& t) {

@@ -10,8 +10,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Event.h"
+#include "engine/ui/Interactive.h"
 #include "engine/ui/LevelDatabase.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/UiVisual.h"
 
 namespace hw {
 
@@ -24,7 +26,7 @@ struct LevelButton {
     ScreenRect rect;
 };
 
-class LevelSelect : public Component {
+class LevelSelect : public Component, public Interactive, public UiVisual {
   public:
     std::string database = "levels";
     int columns = 3;
@@ -38,8 +40,17 @@ class LevelSelect : public Component {
     // Raises Pressed for the button at `index` unless it is locked.
     void Press(int index);
 
+    // A release over the button the press started on presses it.
+    bool HitTest(Vec2 screen) const override { return ButtonAt(screen) >= 0; }
+    void OnPress(Vec2 screen) override { pressedIndex_ = ButtonAt(screen); }
+    void OnRelease(Vec2 screen) override;
+    void AddUiItems(const UiElementFrame& frame, std::vector<UiItem>& out) override;
+
     static Event<const LevelButton&>& Pressed();
     static void Describe(TypeBuilder<LevelSelect>& t);
+
+  private:
+    int pressedIndex_ = -1;
 };
 
 }  // namespace hw

@@ -41,6 +41,26 @@ float Slider::NormalizedValue() const {
                : std::clamp((value - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
+bool Slider::HitTest(Vec2 screen) const {
+    const auto* rect = Object().Get<UiRect>();
+    return interactable && rect && rect->Contains(screen);
+}
+
+// A rounded track, filled up to the value, and a round handle there.
+void Slider::AddUiItems(const UiElementFrame& frame, std::vector<UiItem>& out) {
+    const ScreenRect r = frame.rect;
+    const float h = r.Size().y;
+    const ScreenRect track{Vec2(r.min.x, r.Center().y - 0.22f * h),
+                           Vec2(r.max.x, r.Center().y + 0.22f * h)};
+    out.push_back(UiQuad(track, Vec4(0, 0, 0, 0.25f), UiSprite::rounded));
+    const float x = r.min.x + NormalizedValue() * r.Size().x;
+    ScreenRect filled = track;
+    filled.max.x = std::max(x, filled.min.x + 0.44f * h);
+    out.push_back(UiQuad(filled, color, UiSprite::rounded));
+    out.push_back(UiQuad(Around(Vec2(x, r.Center().y), Vec2(0.5f * h)), Vec4(1), UiSprite::circle));
+    out.push_back(UiQuad(Around(Vec2(x, r.Center().y), Vec2(0.3f * h)), color, UiSprite::circle));
+}
+
 void Slider::Describe(TypeBuilder<Slider>& t) {
     t.Name("Slider")
         .Field("interactable", &Slider::interactable)

@@ -9,10 +9,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Event.h"
+#include "engine/ui/Interactive.h"
+#include "engine/ui/UiVisual.h"
 
 namespace hw {
 
-class Slider : public Component {
+class Slider : public Component, public Interactive, public UiVisual {
   public:
     bool interactable = true;
     float value = 0;
@@ -30,6 +32,11 @@ class Slider : public Component {
     float ValueAt(Vec2 screen) const;
     // Position of the value between min and max, 0..1.
     float NormalizedValue() const;
+
+    // The finger sets the value while it is down.
+    bool HitTest(Vec2 screen) const override;
+    void OnDrag(Vec2 screen) override { SetValue(ValueAt(screen)); }
+    void AddUiItems(const UiElementFrame& frame, std::vector<UiItem>& out) override;
 
     static void Describe(TypeBuilder<Slider>& t);
 

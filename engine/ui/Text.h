@@ -4,12 +4,11 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/ui/UiVisual.h"
 
 namespace hw {
 
-enum class TextAlign { left, center, right };
-
-class Text : public Component {
+class Text : public Component, public UiVisual {
   public:
     std::string text;
     float fontSize = 36;  // canvas units
@@ -17,6 +16,9 @@ class Text : public Component {
     TextAlign alignment = TextAlign::center;
 
     void SetText(std::string value) { text = std::move(value); }
+
+    UiLayer Layer() const override { return UiLayer::label; }
+    void AddUiItems(const UiElementFrame& frame, std::vector<UiItem>& out) override;
 
     static void Describe(TypeBuilder<Text>& t);
 };
