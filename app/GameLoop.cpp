@@ -1,5 +1,6 @@
 #include "app/GameLoop.h"
 
+#include "app/Runner.h"
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 
@@ -31,7 +32,10 @@ bool GameLoop::Tick(Micros now, bool inFront) {
     }
     if (paused_) world_.Audio().SetPaused(false);
     paused_ = false;
-    const Micros elapsed = last_ < 0 ? 0 : now - last_;
+    const int64_t frame = world_.Time().FrameCount();
+    const Micros elapsed = fixed_      ? HeadlessFrameEnd(frame + 1) - HeadlessFrameEnd(frame)
+                           : last_ < 0 ? 0
+                                       : now - last_;
     last_ = now;
     world_.Frame(elapsed);
     return true;

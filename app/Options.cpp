@@ -35,7 +35,7 @@ bool ParseFrameList(const std::string& text, std::vector<int64_t>& out) {
 const char* UsageText() {
     return "usage: hatchway [--headless] [--frames N] [--seed S] [--scene N] [--input FILE]\n"
            "                [--dump] [--dump-at F1,F2,...] [--trace FILE] [--screenshot FILE]\n"
-           "                [--fps] [--size WxH] [--store FILE]\n"
+           "                [--record FILE] [--fps] [--size WxH] [--store FILE]\n"
            "       hatchway lint [FILES...]\n"
            "       hatchway --version\n";
 }
@@ -77,13 +77,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 error = a + " takes a whole number, got \"" + v + "\"";
                 return std::nullopt;
             }
-        } else if (a == "--input" || a == "--screenshot" || a == "--store" || a == "--trace") {
+        } else if (a == "--input" || a == "--screenshot" || a == "--store" || a == "--trace" ||
+                   a == "--record") {
             const char* v = value(a.c_str());
             if (!v) return std::nullopt;
             (a == "--input"        ? o.inputFile
              : a == "--screenshot" ? o.screenshot
              : a == "--store"      ? o.store
-                                   : o.traceFile) = v;
+             : a == "--trace"      ? o.traceFile
+                                   : o.recordFile) = v;
         } else if (a == "--dump-at") {
             const char* v = value("--dump-at");
             if (!v) return std::nullopt;

@@ -19,6 +19,7 @@ struct Options {
     bool dump = false;
     std::vector<int64_t> dumpAt;  // frames after which to print a dump line, ascending
     std::string traceFile;        // "" = no trace of game events
+    std::string recordFile;       // "" = the input is not recorded
     std::string screenshot;
     bool fps = false;
     int width = 540;

@@ -6,6 +6,7 @@
 #include "app/SceneCommands.h"
 #include "app/WindowRun.h"
 #include "engine/core/World.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Physics.h"
 
@@ -17,6 +18,17 @@ void RunHeadlessFrames(World& world, int64_t frames, const Options* options) {
         world.Frame(HeadlessFrameEnd(n + 1) - HeadlessFrameEnd(n));
         if (options) AfterFrame(world, *options);
     }
+}
+
+std::unique_ptr<InputSource> RecordedInput(std::unique_ptr<InputSource> source,
+                                           const Options& options, std::string& error) {
+    if (options.recordFile.empty()) return source;
+    std::string replay = "# recorded by hatchway; replay: hatchway --headless --seed " +
+                         std::to_string(options.seed) + " --size " + std::to_string(options.width) +
+                         "x" + std::to_string(options.height);
+    if (options.scene >= 0) replay += " --scene " + std::to_string(options.scene);
+    replay += " --input " + options.recordFile;
+    return InputRecorder::Open(options.recordFile, std::move(source), replay, error);
 }
 
 void AfterFrame(World& world, const Options& options) {
@@ -60,9 +72,12 @@ int Run(const Options& options) {
     }
     world.GetRandom().Seed(options.seed);
     InstallPhysics(world);
+    world.SetScreenSize(
+        Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
     if (!options.inputFile.empty()) {
         std::string error;
-        auto input = ScriptedInput::Load(options.inputFile, error);
+        std::unique_ptr<InputSource> input = ScriptedInput::Load(options.inputFile, error);
+        if (input) input = RecordedInput(std::move(input), options, error);
         if (!input) {
             std::fprintf(stderr, "hatchway: %s\n", error.c_str());
             return 1;

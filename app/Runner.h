@@ -1,12 +1,16 @@
 // Builds a world from the options and runs it: headless with fixed 1/60 s frames, or in a window.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "app/Options.h"
 #include "engine/core/GameTime.h"
 
 namespace hw {
 
 class World;
+class InputSource;
 
 // Exit code of the program.
 int Run(const Options& options);
@@ -19,6 +23,12 @@ inline Micros HeadlessFrameEnd(int64_t frame) {
 // Runs `frames` headless frames of 1/60 s; stops early when the game quits. With options, each
 // frame ends with AfterFrame.
 void RunHeadlessFrames(World& world, int64_t frames, const Options* options = nullptr);
+
+// The input source the game reads: `source` itself, or with --record a recorder around it that
+// writes what it does as a script stamped by frame. nullptr (with `error`) when the recording
+// cannot be written.
+std::unique_ptr<InputSource> RecordedInput(std::unique_ptr<InputSource> source,
+                                           const Options& options, std::string& error);
 
 // What the options ask for at the end of every frame, headless or in a window: a --dump-at line
 // when the frame just run is one of its frames.

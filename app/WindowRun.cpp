@@ -50,6 +50,7 @@ int RunInWindow(World& world, const Options& options) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const bool counted = options.frames >= 0;
+    const bool fixedFrames = counted || !options.recordFile.empty();
     WindowConfig config;
     config.width = options.width;
     config.height = options.height;
@@ -66,10 +67,20 @@ int RunInWindow(World& world, const Options& options) {
     else
         std::fprintf(stderr, "hatchway: %s; no sound\n", error.c_str());
     // An input script given on the command line plays in the window too.
-    if (options.inputFile.empty()) world.SetInputSource(window->MakeInputSource());
+    if (options.inputFile.empty()) {
+        std::unique_ptr<InputSource> input =
+            RecordedInput(window->MakeInputSource(), options, error);
+        if (!input) {
+            std::fprintf(stderr, "hatchway: %s\n", error.c_str());
+            return 1;
+        }
+        world.SetInputSource(std::move(input));
+    }
     world.SetRenderer(window->MakeRenderer());
 
-    GameLoop loop(world);
+    // A counted or recorded run steps in fixed 1/60 s frames, like a headless run, so that it
+    // shows the same and its recording replays exactly.
+    GameLoop loop(world, fixedFrames);
     std::vector<Micros> frameTimes;
     Micros firstFrame = -1, previous = Since(start);
     int64_t stepped = 0;
@@ -77,9 +88,7 @@ int RunInWindow(World& world, const Options& options) {
            (!counted || stepped < options.frames)) {
         window->PumpEvents();
         world.SetScreenSize(window->DrawableSize());
-        // A counted run steps in fixed 1/60 s frames, like a headless run, so it shows the same.
-        const Micros now = counted ? HeadlessFrameEnd(stepped) : Since(start);
-        if (loop.Tick(now, window->InFront())) {
+        if (loop.Tick(Since(start), window->InFront())) {
             ++stepped;
             AfterFrame(world, options);
         }

@@ -8,6 +8,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 #include "app/Options.h"
 #include "engine/core/Random.h"
@@ -107,6 +108,34 @@ TEST(Program, TracesGameEventsAndDumpsAtSeveralFrames) {
         EXPECT_GT(count[what], 0) << what;
     EXPECT_EQ(events.back()["event"], "phase");
     EXPECT_EQ(events.back()["phase2"], true);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A game played in the window with --record replays headless to exactly the same state: the
+// window runs fixed frames while recording, and the script names frames, not seconds.
+TEST(Program, AGameRecordedInTheWindowReplaysHeadlessToTheSameDump) {
+    const std::string dir = ::testing::TempDir();
+    const std::string record = dir + "/played.txt";
+    const std::string common = std::string(HATCHWAY_BINARY) +
+                               " --scene 3 --store :memory: --size 180x320 --frames 400 --dump";
+    // The window's player is the committed script here, so that the test needs no hands.
+    const std::string window = "SDL_VIDEODRIVER=offscreen " + common + " --input " +
+                               HATCHWAY_SOURCE_DIR "/assets/input/level1_win.txt --record " +
+                               record + " >" + dir + "/window.json 2>/dev/null";
+    ASSERT_EQ(std::system(window.c_str()), 0);
+    const std::string replay =
+        common + " --headless --input " + record + " >" + dir + "/replay.json 2>/dev/null";
+    ASSERT_EQ(std::system(replay.c_str()), 0);
+    const std::string played = ReadFile(dir + "/window.json");
+    EXPECT_GT(played.size(), 1000u);
+    EXPECT_EQ(played, ReadFile(dir + "/replay.json"));
+    EXPECT_NE(ReadFile(record).find("@6 down"), std::string::npos);
 }
 
 TEST(RandomNumbers, RangeIsHalfOpenUniformAndRepeatsForASeed) {

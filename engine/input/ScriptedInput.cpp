@@ -12,20 +12,28 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const std::string& text, std
     for (int number = 1; std::getline(lines, line); ++number) {
         if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream in(line);
-        double seconds = 0;
-        std::string word;
-        if (!(in >> seconds)) {
-            if (in.eof() && line.find_first_not_of(" \t\r") == std::string::npos) continue;
-            error = "line " + std::to_string(number) + ": expected a time in seconds";
-            return nullptr;
-        }
-        Event e;
-        e.at = ToMicros(seconds);
         const auto fail = [&](const std::string& message) {
             error = "line " + std::to_string(number) + ": " + message;
             return nullptr;
         };
-        if (!events.empty() && e.at < events.back().at) return fail("events must be in time order");
+        Event e;
+        std::string word;
+        if (in >> std::ws; in.peek() == '@') {
+            in.get();
+            if (!(in >> e.frame) || e.frame < 1) return fail("expected a frame number from 1 up");
+        } else if (double seconds = 0; in >> seconds) {
+            e.at = ToMicros(seconds);
+        } else {
+            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+            return fail("expected a time in seconds or @frame");
+        }
+        if (!events.empty()) {
+            const Event& last = events.back();
+            if ((last.frame >= 0) != (e.frame >= 0))
+                return fail("a script stamps all its events by time or all by frame");
+            if (e.frame >= 0 ? e.frame < last.frame : e.at < last.at)
+                return fail("events must be in time order");
+        }
         if (!(in >> word)) return fail("expected down, move, up or joystick");
         if (word == "down" || word == "move") {
             e.kind = word == "down" ? Kind::down : Kind::move;
@@ -33,6 +41,8 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const std::string& text, std
             double glide = 0;
             if (e.kind == Kind::move && (in >> glide)) e.glide = ToMicros(glide);
             if (glide < 0) return fail("a glide cannot last less than 0 s");
+            if (glide != 0 && e.frame >= 0)
+                return fail("a move stamped by frame cannot glide (a glide runs in seconds)");
         } else if (word == "up") {
             e.kind = Kind::up;
         } else if (word == "joystick") {
@@ -69,7 +79,7 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::string& path, std:
     return input;
 }
 
-void ScriptedInput::Poll(InputState& state, int64_t, Micros realTime) {
+void ScriptedInput::Poll(InputState& state, int64_t frame, Micros realTime) {
     PointerState& p = state.pointer;
     p.pressed = false;
     p.released = false;
@@ -80,7 +90,10 @@ void ScriptedInput::Poll(InputState& state, int64_t, Micros realTime) {
         p.position = glideFrom_ + (glideTo_ - glideFrom_) * t;
         if (t >= 1) glideStart_ = glideEnd_ = 0;
     }
-    for (; next_ < events_.size() && events_[next_].at <= realTime; ++next_) {
+    const auto due = [&](const Event& e) {
+        return e.frame >= 0 ? e.frame <= frame : e.at <= realTime;
+    };
+    for (; next_ < events_.size() && due(events_[next_]); ++next_) {
         const Event& e = events_[next_];
         switch (e.kind) {
             case Kind::down:

@@ -1,6 +1,8 @@
 // Input read from a small text script, so that a headless run can be replayed exactly. Polled in
 // the input phase at the start of every frame; events are timed in seconds of real time since
-// the start of the run (headless frames are exactly 1/60 s). One event per line, in time order:
+// the start of the run (headless frames are exactly 1/60 s), or by frame: "@120" is the 120th
+// frame of the run, counted from 1 (a recording made in the window stamps its events so, since
+// the window's frames vary in length). One event per line, in time order:
 //   <seconds> down <x> <y>             the finger touches the screen at pixel (x, y)
 //   <seconds> move <x> <y> [<glide>]   it moves there, at once or gliding over <glide> seconds
 //   <seconds> up                       it leaves the screen
@@ -22,6 +24,7 @@ class ScriptedInput : public InputSource {
     enum class Kind { down, move, up, joystick, joystickOff };
     struct Event {
         Micros at = 0;
+        int64_t frame = -1;  // stamped by frame instead of time
         Kind kind = Kind::move;
         Vec2 value{0, 0};
         Micros glide = 0;
