@@ -13,6 +13,7 @@
 #include "app/Runner.h"
 #include "engine/backends/Window.h"
 #include "engine/core/World.h"
+#include "engine/scene/Assets.h"
 
 namespace hw {
 
@@ -62,7 +63,7 @@ int RunInWindow(World& world, const Options& options) {
         RunHeadlessFrames(world, counted ? options.frames : 60, &options);
         return 0;
     }
-    if (auto audio = OpenSdlAudio(error))
+    if (auto audio = OpenSdlAudio(Assets::Default().Sounds(), error))
         world.SetAudio(std::move(audio));
     else
         std::fprintf(stderr, "hatchway: %s; no sound\n", error.c_str());

@@ -304,7 +304,8 @@ TEST_F(Ui, JoystickFloatsWhereTheFingerGoesDown) {
 
 TEST_F(Ui, LevelSelectShowsTheDatabaseAndRaisesPressed) {
     LevelDatabase& db = LevelDatabase::Named("ui-test");
-    db = LevelDatabase::Shipped();
+    db.entries.clear();
+    for (int i = 1; i <= 10; ++i) db.entries.push_back({i, 1.0f, i > 1, 0.0f});
     db.entries[0].SetScore(5);  // clamped to the maximum score of 1: three stars
     db.entries[1].locked = false;
     db.entries[1].SetScore(0.5f);  // floor(1.5): one star

@@ -1,11 +1,10 @@
 // The windowed loop away from the front: no game time passes, audio pauses, and the game goes on
-// where it was on return. Also the synthesised effect clips.
+// where it was on return.
 #include <gtest/gtest.h>
 
 #include "app/GameLoop.h"
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
-#include "engine/render/EffectClips.h"
 
 namespace hw {
 namespace {
@@ -65,26 +64,6 @@ TEST(WindowLoop, LosingFocusStopsGameTimePausesAudioAndOpensThePausePanel) {
     EXPECT_FALSE(static_cast<RecordingAudio&>(world.Audio()).Paused());
     for (int i = 0; i < 6; ++i) loop.Tick(now + frame * (2 + i), true);
     EXPECT_EQ(alarm.rang, 1);
-}
-
-TEST(WindowLoop, EffectClipsAreShortDistinctAndInRange) {
-    const auto clips = SynthesizeEffectClips(22050);
-    ASSERT_EQ(EffectClipNames().size(), 11u);
-    std::vector<size_t> lengths;
-    for (const std::string& name : EffectClipNames()) {
-        auto it = clips.find(name);
-        ASSERT_NE(it, clips.end()) << name;
-        const auto& s = it->second;
-        EXPECT_GT(s.size(), 22050u / 50) << name;  // longer than 20 ms
-        EXPECT_LT(s.size(), 22050u * 2) << name;   // shorter than 2 s
-        float peak = 0;
-        for (float v : s) peak = std::max(peak, std::abs(v));
-        EXPECT_GT(peak, 0.1f) << name;
-        EXPECT_LE(peak, 1.0f) << name;
-    }
-    // No two clips are the same sound.
-    for (auto a = clips.begin(); a != clips.end(); ++a)
-        for (auto b = std::next(a); b != clips.end(); ++b) EXPECT_NE(a->second, b->second);
 }
 
 }  // namespace

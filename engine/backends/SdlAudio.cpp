@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/backends/Window.h"
-#include "engine/render/EffectClips.h"
+#include "engine/render/ToneClip.h"
 
 namespace hw {
 
@@ -20,7 +20,7 @@ class SdlAudio : public AudioOutput {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    bool Open(std::string& error) {
+    bool Open(const std::vector<ToneClip>& clips, std::string& error) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = std::string("cannot start audio: ") + SDL_GetError();
             return false;
@@ -37,7 +37,7 @@ class SdlAudio : public AudioOutput {
             error = std::string("cannot open an audio device: ") + SDL_GetError();
             return false;
         }
-        clips_ = SynthesizeEffectClips(have.freq);
+        for (const ToneClip& clip : clips) clips_[clip.name] = SynthesizeToneClip(clip, have.freq);
         SDL_PauseAudioDevice(device_, 0);
         return true;
     }
@@ -83,9 +83,9 @@ class SdlAudio : public AudioOutput {
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> OpenSdlAudio(std::string& error) {
+std::unique_ptr<AudioOutput> OpenSdlAudio(const std::vector<ToneClip>& clips, std::string& error) {
     auto audio = std::make_unique<SdlAudio>();
-    if (!audio->Open(error)) return nullptr;
+    if (!audio->Open(clips, error)) return nullptr;
     return audio;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Backends.h"
 #include "engine/core/Input.h"
 #include "engine/core/Math.h"
+#include "engine/render/ToneClip.h"
 
 namespace hw {
 
@@ -67,7 +68,8 @@ class Window {
     bool minimised_ = false;
 };
 
-// SDL audio playing the synthesised effect clips; nullptr (with `error`) when no device opens.
-std::unique_ptr<AudioOutput> OpenSdlAudio(std::string& error);
+// SDL audio playing the given clips, synthesised when it opens; nullptr (with `error`) when no
+// device opens.
+std::unique_ptr<AudioOutput> OpenSdlAudio(const std::vector<ToneClip>& clips, std::string& error);
 
 }  // namespace hw

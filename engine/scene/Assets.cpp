@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/scene/DataFiles.h"
 #include "engine/scene/JsonFile.h"
 
 namespace hw {
@@ -54,6 +55,14 @@ void Assets::LoadShared() {
     if (fs::exists(materialsFile))
         if (auto doc = ReadJsonFile(materialsFile, sharedErrors_))
             CompileMaterials(*doc, ShortName(materialsFile), materials_, sharedErrors_);
+    const std::string soundsFile = dir_ + "/sounds.json";
+    if (fs::exists(soundsFile))
+        if (auto doc = ReadJsonFile(soundsFile, sharedErrors_))
+            CompileToneClips(*doc, ShortName(soundsFile), sounds_, sharedErrors_);
+    const std::string levelsFile = dir_ + "/levels.json";
+    if (fs::exists(levelsFile))
+        if (auto doc = ReadJsonFile(levelsFile, sharedErrors_))
+            CompileLevelDatabases(*doc, ShortName(levelsFile), levelDatabases_, sharedErrors_);
     for (auto& e : sharedErrors_) e.file = ShortName(e.file);
 }
 
@@ -70,6 +79,16 @@ bool Assets::HasLayer(std::string_view name) {
 const std::map<std::string, MaterialDef, std::less<>>& Assets::Materials() {
     LoadShared();
     return materials_;
+}
+
+const std::vector<ToneClip>& Assets::Sounds() {
+    LoadShared();
+    return sounds_;
+}
+
+const std::map<std::string, LevelDatabase, std::less<>>& Assets::LevelDatabases() {
+    LoadShared();
+    return levelDatabases_;
 }
 
 const SceneErrors& Assets::SharedErrors() {

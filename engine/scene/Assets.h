@@ -1,4 +1,5 @@
-// The game's asset folder: scenes/, prefabs/, the shared materials.json and layers.json. Prefabs
+// The game's asset folder: scenes/, prefabs/, the shared materials.json and layers.json, and the
+// data files sounds.json and levels.json (engine/scene/DataFiles.h). Prefabs
 // are read once, on first use, and kept; scene loads and prefab instances at run time share them.
 #pragma once
 
@@ -9,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/ToneClip.h"
 #include "engine/scene/SceneError.h"
 #include "engine/scene/ScenePlan.h"
+#include "engine/ui/LevelDatabase.h"
 
 namespace hw {
 
@@ -32,7 +35,12 @@ class Assets {
     bool HasLayer(std::string_view name);
     // Materials of materials.json.
     const std::map<std::string, MaterialDef, std::less<>>& Materials();
-    // Problems of layers.json and materials.json (empty when they are fine or absent).
+    // The sound effects of sounds.json, in the file's order.
+    const std::vector<ToneClip>& Sounds();
+    // The level databases of levels.json as shipped, by name.
+    const std::map<std::string, LevelDatabase, std::less<>>& LevelDatabases();
+    // Problems of layers.json, materials.json, sounds.json and levels.json (empty when they are
+    // fine or absent).
     const SceneErrors& SharedErrors();
 
     // The prefab of that name (prefabs/<name>.json), or nullptr with its problems added; `site`
@@ -48,6 +56,8 @@ class Assets {
     bool sharedLoaded_ = false;
     std::vector<std::string> layers_{"Default", "Ground"};
     std::map<std::string, MaterialDef, std::less<>> materials_;
+    std::vector<ToneClip> sounds_;
+    std::map<std::string, LevelDatabase, std::less<>> levelDatabases_;
     SceneErrors sharedErrors_;
     std::map<std::string, std::unique_ptr<PrefabPlan>, std::less<>> prefabs_;
     std::map<std::string, SceneErrors, std::less<>> prefabErrors_;

@@ -117,6 +117,7 @@ std::vector<SceneFile> FindScenes(Assets& assets, SceneErrors& errors) {
 
 void RegisterScenes(World& world, Assets& assets, SceneErrors& errors) {
     PublishMaterials(assets);
+    for (const auto& [name, db] : assets.LevelDatabases()) LevelDatabase::Named(name) = db;
     for (const SceneFile& scene : FindScenes(assets, errors)) {
         const std::string path = scene.path;
         Assets* where = &assets;

@@ -37,7 +37,8 @@ struct SceneFile {
 std::vector<SceneFile> FindScenes(Assets& assets, SceneErrors& errors);
 
 // Registers every scene file of the asset folder with World::RegisterScene by its build index,
-// and makes the shared materials known to the renderer.
+// makes the shared materials known to the renderer and puts the level databases in their shipped
+// state.
 // Errors of a scene's content are reported (to the world's log) when it loads.
 void RegisterScenes(World& world, Assets& assets, SceneErrors& errors);
 

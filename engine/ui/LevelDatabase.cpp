@@ -15,16 +15,10 @@ int LevelEntry::Stars() const {
     return std::clamp(static_cast<int>(std::floor(3 * score / maxScore)), 0, 3);
 }
 
-LevelDatabase LevelDatabase::Shipped() {
-    LevelDatabase db;
-    for (int i = 1; i <= 10; ++i) db.entries.push_back({i, 1.0f, i > 1, 0.0f});
-    return db;
-}
-
 LevelDatabase& LevelDatabase::Named(std::string_view name) {
     static std::map<std::string, LevelDatabase, std::less<>> databases;
     auto it = databases.find(name);
-    if (it == databases.end()) it = databases.emplace(std::string(name), Shipped()).first;
+    if (it == databases.end()) it = databases.emplace(std::string(name), LevelDatabase{}).first;
     return it->second;
 }
 

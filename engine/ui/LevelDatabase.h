@@ -1,7 +1,7 @@
 // The list of levels that the level-select control shows and the level manager updates: one
 // entry per level in order, each with its number, a maximum score, a locked flag and a score.
-// Databases live in memory for the whole run, by name, and start as shipped: ten levels, all
-// locked but the first, no scores.
+// Databases live in memory for the whole run, by name; the game ships their first state as data,
+// which the program puts in place at start-up.
 #pragma once
 
 #include <string>
@@ -26,10 +26,8 @@ class LevelDatabase {
   public:
     std::vector<LevelEntry> entries;
 
-    // The database of that name, created as shipped on first use.
+    // The database of that name, created empty on first use.
     static LevelDatabase& Named(std::string_view name);
-    // Ten levels numbered 1 to 10, level 1 unlocked.
-    static LevelDatabase Shipped();
 };
 
 }  // namespace hw

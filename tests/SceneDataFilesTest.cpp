@@ -1,0 +1,70 @@
+// Reading the data files beside the scenes: tone clips and level databases, and what a bad entry
+// reports.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/DataFiles.h"
+
+namespace hw {
+namespace {
+
+using nlohmann::json;
+
+TEST(SceneDataFiles, ClipsReadWithDefaultsAndBadEntriesAreLeftOut) {
+    const json doc = json::parse(R"([
+        {"name": "blip", "seconds": 0.2, "tones": [
+            {"length": 0.1, "from": 440, "gain": 0.5},
+            {"start": 0.1, "length": 0.1, "from": 440, "to": 880, "gain": 0.5, "wave": "noise",
+             "decay": 3, "vibrato": 0.1}]},
+        {"name": "long", "seconds": 1e30, "tones": []},
+        {"name": "backwards", "seconds": 0.2, "tones": [{"start": -1, "length": 0.1, "gain": 1}]},
+        {"name": "hum", "seconds": 0.2, "tones": [{"length": 0.1, "gain": 1, "wave": "hum"}]},
+        {"name": "typo", "seconds": 0.2, "tones": [], "loop": true},
+        {"seconds": 0.2, "tones": []},
+        "blip"
+    ])");
+    std::vector<ToneClip> clips;
+    SceneErrors errors;
+    CompileToneClips(doc, "sounds.json", clips, errors);
+    ASSERT_EQ(clips.size(), 1u);
+    const ToneClip& blip = clips[0];
+    EXPECT_EQ(blip.name, "blip");
+    ASSERT_EQ(blip.tones.size(), 2u);
+    EXPECT_EQ(blip.tones[0].to, 440);  // a steady pitch unless told otherwise
+    EXPECT_EQ(blip.tones[0].wave, ToneWave::sine);
+    EXPECT_EQ(blip.tones[0].decay, 6);
+    EXPECT_EQ(blip.tones[1].wave, ToneWave::noise);
+    EXPECT_FLOAT_EQ(blip.tones[1].vibrato, 0.1f);
+    std::vector<std::string> fields;
+    for (const SceneError& e : errors) {
+        EXPECT_EQ(e.file, "sounds.json");
+        fields.push_back(e.field);
+    }
+    EXPECT_EQ(fields,
+              (std::vector<std::string>{"[1].seconds", "[2].tones[0].start", "[3].tones[0].wave",
+                                        "[4].loop", "[5].name", "[6]"}));
+}
+
+TEST(SceneDataFiles, LevelDatabasesReadWithDefaultsAndABadEntryDropsItsDatabase) {
+    const json doc = json::parse(R"({
+        "levels": [{"levelNumber": 1, "locked": false}, {"levelNumber": 2, "score": 9}],
+        "broken": [{"levelNumber": 1.5}],
+        "shape": {"levelNumber": 1}
+    })");
+    std::map<std::string, LevelDatabase, std::less<>> dbs;
+    SceneErrors errors;
+    CompileLevelDatabases(doc, "levels.json", dbs, errors);
+    ASSERT_EQ(dbs.size(), 1u);
+    const auto& entries = dbs["levels"].entries;
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_FALSE(entries[0].locked);
+    EXPECT_TRUE(entries[1].locked);
+    EXPECT_EQ(entries[1].score, 1);  // kept within the maximum score, 1 unless given
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].field, "broken[0].levelNumber");
+    EXPECT_EQ(errors[1].field, "shape");
+}
+
+}  // namespace
+}  // namespace hw
