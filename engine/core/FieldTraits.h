@@ -1,14 +1,21 @@
-// How each kind of designer field is read from and written to a scene file's JSON value.
+// The kinds of designer fields and how each is read from and written to a scene file's JSON
+// value. A class's field list (TypeInfo.h) holds, for each field, the FieldCodec of its type;
+// the codecs do their JSON work in FieldTraits.cpp, so this header names the JSON type without
+// pulling in the library, and a component's files never compile it.
 // A wrong value throws FieldError with a message naming what was expected; the scene loader adds
 // the file, the object's path and the field's name.
 #pragma once
 
 #include <array>
-#include <nlohmann/json.hpp>
+#include <cstddef>
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -52,151 +59,155 @@ struct EnumNames;
             names{__VA_ARGS__};                                                             \
     }
 
+// Reads and writes the value of one kind of field, given the field's address. One codec serves
+// every field of its kind; they live as long as the program.
+class FieldCodec {
+  public:
+    explicit FieldCodec(std::string kind) : kind_(std::move(kind)) {}
+    virtual ~FieldCodec() = default;
+    FieldCodec(const FieldCodec&) = delete;
+    FieldCodec& operator=(const FieldCodec&) = delete;
+
+    // "int", "float", "enum(line|circle|square)", "object", "list(object)", ...
+    const std::string& Kind() const { return kind_; }
+    virtual void Load(void* field, const nlohmann::json& value, const FieldContext& ctx) const = 0;
+    virtual nlohmann::json Save(const void* field, const FieldContext& ctx) const = 0;
+
+  private:
+    std::string kind_;
+};
+
+// The field types a component may declare: FieldTraits<T>::Codec() is the codec of T.
 template <class T, class Enable = void>
 struct FieldTraits;
 
-namespace detail {
-[[noreturn]] void ThrowFieldType(const char* expected, const nlohmann::json& got);
-GameObject* OwnerOf(const Component* component);
-}  // namespace detail
-
+// The plain kinds, defined in FieldTraits.cpp.
 template <>
 struct FieldTraits<bool> {
-    static std::string Kind() { return "bool"; }
-    static void Load(bool& v, const nlohmann::json& j, const FieldContext&) {
-        if (!j.is_boolean()) detail::ThrowFieldType("a boolean", j);
-        v = j.get<bool>();
-    }
-    static nlohmann::json Save(const bool& v, const FieldContext&) { return v; }
+    static const FieldCodec& Codec();
 };
-
 template <>
 struct FieldTraits<int> {
-    static std::string Kind() { return "int"; }
-    static void Load(int& v, const nlohmann::json& j, const FieldContext&) {
-        if (!j.is_number_integer()) detail::ThrowFieldType("an integer", j);
-        v = j.get<int>();
-    }
-    static nlohmann::json Save(const int& v, const FieldContext&) { return v; }
+    static const FieldCodec& Codec();
 };
-
 template <>
 struct FieldTraits<float> {
-    static std::string Kind() { return "float"; }
-    static void Load(float& v, const nlohmann::json& j, const FieldContext&) {
-        if (!j.is_number()) detail::ThrowFieldType("a number", j);
-        v = j.get<float>();
-    }
-    static nlohmann::json Save(const float& v, const FieldContext&) { return v; }
+    static const FieldCodec& Codec();
 };
-
 template <>
 struct FieldTraits<std::string> {
-    static std::string Kind() { return "string"; }
-    static void Load(std::string& v, const nlohmann::json& j, const FieldContext&) {
-        if (!j.is_string()) detail::ThrowFieldType("a string", j);
-        v = j.get<std::string>();
-    }
-    static nlohmann::json Save(const std::string& v, const FieldContext&) { return v; }
+    static const FieldCodec& Codec();
 };
-
 template <>
 struct FieldTraits<Material> {
-    static std::string Kind() { return "material"; }
-    static void Load(Material& v, const nlohmann::json& j, const FieldContext&) {
-        if (!j.is_string()) detail::ThrowFieldType("a material name", j);
-        v.name = j.get<std::string>();
-    }
-    static nlohmann::json Save(const Material& v, const FieldContext&) { return v.name; }
+    static const FieldCodec& Codec();
+};
+template <>
+struct FieldTraits<Vec2> {
+    static const FieldCodec& Codec();
+};
+template <>
+struct FieldTraits<Vec3> {
+    static const FieldCodec& Codec();
+};
+template <>
+struct FieldTraits<Vec4> {
+    static const FieldCodec& Codec();
+};
+template <>
+struct FieldTraits<ObjectRef> {
+    static const FieldCodec& Codec();
 };
 
-template <int N>
-struct VecFieldTraits {
-    using V = glm::vec<N, float, glm::defaultp>;
-    static std::string Kind() { return "vec" + std::to_string(N); }
-    static void Load(V& v, const nlohmann::json& j, const FieldContext&) {
-        if (!j.is_array() || j.size() != N) detail::ThrowFieldType("an array of numbers", j);
-        for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number()) detail::ThrowFieldType("an array of numbers", j);
-            v[i] = j[i].template get<float>();
-        }
-    }
-    static nlohmann::json Save(const V& v, const FieldContext&) {
-        nlohmann::json j = nlohmann::json::array();
-        for (int i = 0; i < N; ++i) j.push_back(v[i]);
-        return j;
-    }
+// An enumeration, written as the name of its value.
+class EnumCodec final : public FieldCodec {
+  public:
+    // `read` and `write` convert between the field and its value's index in `names`.
+    EnumCodec(std::span<const std::string_view> names, int (*read)(const void* field),
+              void (*write)(void* field, int index));
+    void Load(void* field, const nlohmann::json& value, const FieldContext& ctx) const override;
+    nlohmann::json Save(const void* field, const FieldContext& ctx) const override;
+
+  private:
+    std::span<const std::string_view> names_;
+    int (*read_)(const void*);
+    void (*write_)(void*, int);
 };
-template <>
-struct FieldTraits<Vec2> : VecFieldTraits<2> {};
-template <>
-struct FieldTraits<Vec3> : VecFieldTraits<3> {};
-template <>
-struct FieldTraits<Vec4> : VecFieldTraits<4> {};
 
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static std::string Kind() {
-        std::string k = "enum(";
-        for (size_t i = 0; i < EnumNames<E>::names.size(); ++i)
-            k += (i ? "|" : "") + std::string(EnumNames<E>::names[i]);
-        return k + ")";
-    }
-    static void Load(E& v, const nlohmann::json& j, const FieldContext&) {
-        if (j.is_string()) {
-            const auto s = j.get<std::string>();
-            for (size_t i = 0; i < EnumNames<E>::names.size(); ++i)
-                if (EnumNames<E>::names[i] == s) {
-                    v = static_cast<E>(i);
-                    return;
-                }
-        }
-        throw FieldError("expected one of " + Kind().substr(4) + ", got " + j.dump());
-    }
-    static nlohmann::json Save(const E& v, const FieldContext&) {
-        const auto i = static_cast<size_t>(v);
-        return i < EnumNames<E>::names.size() ? nlohmann::json(EnumNames<E>::names[i])
-                                              : nlohmann::json(static_cast<int>(v));
+    static const FieldCodec& Codec() {
+        static const EnumCodec codec(
+            EnumNames<E>::names,
+            [](const void* field) { return static_cast<int>(*static_cast<const E*>(field)); },
+            [](void* field, int index) { *static_cast<E*>(field) = static_cast<E>(index); });
+        return codec;
     }
 };
 
-template <>
-struct FieldTraits<ObjectRef> {
-    static std::string Kind() { return "object"; }
-    static void Load(ObjectRef& v, const nlohmann::json& j, const FieldContext& ctx);
-    static nlohmann::json Save(const ObjectRef& v, const FieldContext& ctx);
+// A reference to a component of one type on an object that the JSON value names (null for none).
+class ComponentRefCodec final : public FieldCodec {
+  public:
+    // `set` points the field at the component on `object` and answers false when the object has
+    // none (a null object empties the field); `owner` is the object of the component the field
+    // refers to, or null.
+    ComponentRefCodec(const std::string& typeName, bool (*set)(void* field, GameObject* object),
+                      GameObject* (*owner)(const void* field));
+    void Load(void* field, const nlohmann::json& value, const FieldContext& ctx) const override;
+    nlohmann::json Save(const void* field, const FieldContext& ctx) const override;
+
+  private:
+    std::string typeName_;
+    bool (*set_)(void*, GameObject*);
+    GameObject* (*owner_)(const void*);
 };
 
-// A reference to a component of type T on an object that the JSON value names.
+// FieldTraits<Ref<T>> is defined in TypeInfo.h, which knows T's type description.
 template <class T>
 struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static std::string Kind();
-    static void Load(Ref<T>& v, const nlohmann::json& j, const FieldContext& ctx);
-    static nlohmann::json Save(const Ref<T>& v, const FieldContext& ctx) {
-        return ctx.ReferenceTo(v ? detail::OwnerOf(v.Get()) : nullptr);
-    }
+    static const FieldCodec& Codec();
+};
+
+// A list of values of one kind. A wrong element leaves the whole list as it was.
+class ListCodec final : public FieldCodec {
+  public:
+    using Fill = std::function<void(void* element, size_t index)>;
+    struct Access {
+        size_t (*size)(const void* list);
+        const void* (*at)(const void* list, size_t index);
+        // Replaces the list by `count` new elements, each set by `fill`; if `fill` throws, the
+        // list is left as it was.
+        void (*replace)(void* list, size_t count, const Fill& fill);
+    };
+    ListCodec(const FieldCodec& element, Access access);
+    void Load(void* field, const nlohmann::json& value, const FieldContext& ctx) const override;
+    nlohmann::json Save(const void* field, const FieldContext& ctx) const override;
+
+  private:
+    const FieldCodec& element_;
+    Access access_;
 };
 
 template <class T>
 struct FieldTraits<std::vector<T>> {
-    static std::string Kind() { return "list(" + FieldTraits<T>::Kind() + ")"; }
-    static void Load(std::vector<T>& v, const nlohmann::json& j, const FieldContext& ctx) {
-        if (!j.is_array()) detail::ThrowFieldType("an array", j);
-        std::vector<T> out(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            try {
-                FieldTraits<T>::Load(out[i], j[i], ctx);
-            } catch (const FieldError& e) {
-                throw FieldError("[" + std::to_string(i) + "]: " + e.what());
-            }
-        }
-        v = std::move(out);
-    }
-    static nlohmann::json Save(const std::vector<T>& v, const FieldContext& ctx) {
-        nlohmann::json j = nlohmann::json::array();
-        for (const T& x : v) j.push_back(FieldTraits<T>::Save(x, ctx));
-        return j;
+    static const FieldCodec& Codec() {
+        static const ListCodec codec(
+            FieldTraits<T>::Codec(),
+            {[](const void* list) { return static_cast<const std::vector<T>*>(list)->size(); },
+             [](const void* list, size_t index) -> const void* {
+                 return &(*static_cast<const std::vector<T>*>(list))[index];
+             },
+             [](void* list, size_t count, const ListCodec::Fill& fill) {
+                 std::vector<T> out(count);
+                 for (size_t i = 0; i < count; ++i) fill(&out[i], i);
+                 *static_cast<std::vector<T>*>(list) = std::move(out);
+             }});
+        return codec;
     }
 };
+
+namespace detail {
+GameObject* OwnerOf(const Component* component);
+}  // namespace detail
 
 }  // namespace hw

@@ -2,6 +2,8 @@
 
 #include <cxxabi.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <memory>
 
@@ -46,27 +48,21 @@ std::string DemangledName(const std::type_info& type) {
     return colon == std::string::npos ? full : full.substr(colon + 2);
 }
 
-void ThrowFieldType(const char* expected, const nlohmann::json& got) {
-    throw FieldError(std::string("expected ") + expected + ", got " + got.dump());
-}
-
-GameObject* OwnerOf(const Component* component) {
-    return component ? &component->Object() : nullptr;
+FieldInfo MakeField(std::string name, const FieldCodec& codec,
+                    std::function<const void*(const Component&)> address) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = codec.Kind();
+    // The component handed to load is not const: the field's address may be written through.
+    f.load = [&codec, address](Component& c, const nlohmann::json& j, const FieldContext& ctx) {
+        codec.Load(const_cast<void*>(address(c)), j, ctx);
+    };
+    f.save = [&codec, address](const Component& c, const FieldContext& ctx) {
+        return codec.Save(address(c), ctx);
+    };
+    return f;
 }
 
 }  // namespace detail
-
-void FieldTraits<ObjectRef>::Load(ObjectRef& v, const nlohmann::json& j, const FieldContext& ctx) {
-    if (j.is_null()) {
-        v.Reset();
-        return;
-    }
-    GameObject* o = ctx.ResolveObject(j);
-    v = o ? o->Handle() : ObjectRef();
-}
-
-nlohmann::json FieldTraits<ObjectRef>::Save(const ObjectRef& v, const FieldContext& ctx) {
-    return ctx.ReferenceTo(v.Get());
-}
 
 }  // namespace hw

@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -57,6 +57,13 @@ struct TypeInfo {
     const MethodInfo* FindMethod(std::string_view methodName) const;
 };
 
+namespace detail {
+// A field read and written by `codec` at the address `address` gives for a component (the
+// component's own class is the caller's to know).
+FieldInfo MakeField(std::string name, const FieldCodec& codec,
+                    std::function<const void*(const Component&)> address);
+}  // namespace detail
+
 template <class T>
 class TypeBuilder {
   public:
@@ -71,16 +78,10 @@ class TypeBuilder {
     }
     template <class F>
     TypeBuilder& Field(std::string name, F T::*member) {
-        FieldInfo f;
-        f.name = std::move(name);
-        f.kind = FieldTraits<F>::Kind();
-        f.load = [member](Component& c, const nlohmann::json& j, const FieldContext& ctx) {
-            FieldTraits<F>::Load(static_cast<T&>(c).*member, j, ctx);
-        };
-        f.save = [member](const Component& c, const FieldContext& ctx) {
-            return FieldTraits<F>::Save(static_cast<const T&>(c).*member, ctx);
-        };
-        info_.fields.push_back(std::move(f));
+        info_.fields.push_back(detail::MakeField(std::move(name), FieldTraits<F>::Codec(),
+                                                 [member](const Component& c) -> const void* {
+                                                     return &(static_cast<const T&>(c).*member);
+                                                 }));
         return *this;
     }
     TypeBuilder& Method(std::string name, void (T::*method)()) {
@@ -181,19 +182,19 @@ struct Registrar {
 
 namespace hw {
 template <class T>
-std::string FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>>::Kind() {
-    return "component(" + TypeOf<T>().name + ")";
-}
-template <class T>
-void FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>>::Load(
-    Ref<T>& v, const nlohmann::json& j, const FieldContext& ctx) {
-    if (j.is_null()) {
-        v.Reset();
-        return;
-    }
-    auto* object = ctx.ResolveObject(j);
-    Ref<T> found = detail::GetRefOn<T>(object);
-    if (!found) throw FieldError("the referenced object has no " + TypeOf<T>().name);
-    v = found;
+const FieldCodec& FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>>::Codec() {
+    static const ComponentRefCodec codec(
+        TypeOf<T>().name,
+        [](void* field, GameObject* object) {
+            Ref<T> found = detail::GetRefOn<T>(object);
+            if (object && !found) return false;
+            *static_cast<Ref<T>*>(field) = found;
+            return true;
+        },
+        [](const void* field) {
+            const Ref<T>& ref = *static_cast<const Ref<T>*>(field);
+            return ref ? detail::OwnerOf(ref.Get()) : nullptr;
+        });
+    return codec;
 }
 }  // namespace hw
