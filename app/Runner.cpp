@@ -5,6 +5,7 @@
 
 #include "app/SceneCommands.h"
 #include "app/WindowRun.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInput.h"
@@ -79,7 +80,7 @@ int Run(const Options& options) {
         std::unique_ptr<InputSource> input = ScriptedInput::Load(options.inputFile, error);
         if (input) input = RecordedInput(std::move(input), options, error);
         if (!input) {
-            std::fprintf(stderr, "hatchway: %s\n", error.c_str());
+            std::fprintf(stderr, "hatchway: %s\n", EscapeControls(error).c_str());
             return 1;
         }
         world.SetInputSource(std::move(input));

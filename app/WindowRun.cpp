@@ -59,9 +59,8 @@ int RunInWindow(World& world, const Options& options) {
     std::string error;
     std::unique_ptr<Window> window = Window::Open(config, error);
     if (!window) {
-        std::fprintf(stderr, "hatchway: %s; running headless\n", error.c_str());
-        RunHeadlessFrames(world, counted ? options.frames : 60, &options);
-        return 0;
+        std::fprintf(stderr, "hatchway: %s\n", error.c_str());
+        return 1;
     }
     if (auto audio = OpenSdlAudio(Assets::Default().Sounds(), error))
         world.SetAudio(std::move(audio));
@@ -85,6 +84,7 @@ int RunInWindow(World& world, const Options& options) {
     std::vector<Micros> frameTimes;
     Micros firstFrame = -1, previous = Since(start);
     int64_t stepped = 0;
+    int code = 0;
     while (!window->CloseRequested() && !world.QuitRequested() &&
            (!counted || stepped < options.frames)) {
         window->PumpEvents();
@@ -94,8 +94,10 @@ int RunInWindow(World& world, const Options& options) {
             AfterFrame(world, options);
         }
         if (counted && stepped == options.frames && !options.screenshot.empty() &&
-            !window->SaveScreenshot(options.screenshot))
+            !window->SaveScreenshot(options.screenshot)) {
             std::fprintf(stderr, "hatchway: cannot write %s\n", options.screenshot.c_str());
+            code = 1;
+        }
         window->Present();
         if (firstFrame < 0) window->Finish();  // the first frame shown, not only handed over
         const Micros t = Since(start);
@@ -107,7 +109,7 @@ int RunInWindow(World& world, const Options& options) {
     world.SetRenderer(nullptr);
     world.SetInputSource(nullptr);
     if (options.fps) PrintFrameStats(frameTimes, firstFrame);
-    return 0;
+    return code;
 }
 
 }  // namespace hw

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fstream>
 
 #include <string>
 
@@ -60,12 +61,18 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumber) {
         const char* error;
     } cases[] = {
         {"0.1 down 1\n", "line 1: expected a pixel position x y"},
-        {"0.1 down 1 2\nsoon up\n", "line 2: expected a time in seconds or @frame"},
+        {"0.1 down 1 2\nsoon up\n",
+         "line 2: expected a time in seconds from 0 to 1000000 or @frame"},
         {"@0 up\n", "line 1: expected a frame number from 1 up"},
         {"@9 up\n@8 up\n", "line 2: events must be in time order"},
         {"@9 up\n0.5 up\n", "line 2: a script stamps all its events by time or all by frame"},
         {"@9 move 1 2 0.5\n",
          "line 1: a move stamped by frame cannot glide (a glide runs in seconds)"},
+        // Times and glides past the clock's range would wrap, or fire at once.
+        {"1e300 down 270 450\n", "line 1: expected a time in seconds from 0 to 1000000 or @frame"},
+        {"-1 up\n", "line 1: expected a time in seconds from 0 to 1000000 or @frame"},
+        {"0.1 move 1 1 9223372036854.7\n", "line 1: a glide lasts from 0 to 1000000 s"},
+        {"0.1 move 1 1 -0.5\n", "line 1: a glide lasts from 0 to 1000000 s"},
         {"0.5 up\n0.1 up\n", "line 2: events must be in time order"},
         {"0.1 tap 1 2\n", "line 1: unknown event \"tap\""},
         {"0.1 up now\n", "line 1: unexpected \"now\""},
@@ -143,6 +150,28 @@ TEST(InputScript, RecordedInputReplaysFrameForFrame) {
         if (want.joystickScripted) {
             EXPECT_EQ(s.joystick, want.joystick) << "frame " << f;
         }
+    }
+}
+
+TEST(InputScript, OnlyARegularFileOfBoundedSizeIsRead) {
+    const std::string big = testing::TempDir() + "/big_script.txt";
+    {
+        std::ofstream out(big);
+        out << std::string(ScriptedInput::kMaxScriptBytes + 1, '#');
+    }
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {testing::TempDir(), testing::TempDir() + ": not a regular file"},
+        {"/dev/zero", "/dev/zero: not a regular file"},
+        {big, big + ": the file is larger than 1048576 bytes"},
+        {"/no/such/script", "/no/such/script: cannot read the file: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ScriptedInput::Load(c.path, error)) << c.path;
+        EXPECT_EQ(error, c.error);
     }
 }
 

@@ -68,7 +68,7 @@ class WindowRenderer : public Renderer {
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    std::unique_ptr<GlRenderer> renderer = std::make_unique<GlRenderer>();
+    std::unique_ptr<GlRenderer> renderer;  // made once the context is current
     std::shared_ptr<PointerFeed> feed = std::make_shared<PointerFeed>();
     GLsync previousFrame = nullptr;  // the fence after the last frame shown (render thread)
     // Once open, all GL calls run on this thread.
@@ -77,7 +77,10 @@ struct Window::Impl {
     std::array<uint64_t, 2> submitted{};  // the job that draws each frame
     uint64_t presented = 0;               // the job that shows the frame before
 
+    bool threadAttached = false;  // the render thread made the context current
+
     void ReleaseGl() {
+        if (!renderer) return;  // no GL call was ever made
         if (previousFrame) glDeleteSync(previousFrame);
         previousFrame = nullptr;
         renderer.reset();  // its GL objects go while the context is still there
@@ -116,44 +119,60 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     }
     std::unique_ptr<Window> w(new Window());
     Impl& impl = *w->impl_;
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const auto failed = [&](const char* what) {
+        error = std::string(what) + " (" + std::to_string(config.width) + "x" +
+                std::to_string(config.height) + "): " + SDL_GetError();
+        return nullptr;
+    };
+    if (SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1) != 0 ||
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24) != 0)
+        return failed("cannot set up OpenGL");
     bool es = false;
     for (int attempt = 0; attempt < 2 && !impl.context; ++attempt) {
         es = attempt == 1;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                            es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        if (SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                                es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE) !=
+                0 ||
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3) != 0 ||
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3) != 0)
+            return failed("cannot set up OpenGL");
         if (impl.window) SDL_DestroyWindow(impl.window);
         impl.window = SDL_CreateWindow(
             config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
             config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!impl.window) {
-            error = std::string("cannot open a window: ") + SDL_GetError();
-            return nullptr;
-        }
+        if (!impl.window) return failed("cannot open a window");
         impl.context = SDL_GL_CreateContext(impl.window);
     }
-    if (!impl.context) {
-        error = std::string("cannot create an OpenGL context: ") + SDL_GetError();
-        return nullptr;
-    }
-    SDL_GL_MakeCurrent(impl.window, impl.context);
-    SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+    if (!impl.context) return failed("cannot create an OpenGL context");
+    // A context that cannot be made current (a size the driver refuses) has no GL to call.
+    if (SDL_GL_MakeCurrent(impl.window, impl.context) != 0)
+        return failed("cannot use the OpenGL context");
+    // Without vsync from the driver a window still works; it only draws more often.
+    if (SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) != 0 && config.vsync)
+        SDL_GL_SetSwapInterval(0);
     KeepGlDriverLoaded();
+    impl.renderer = std::make_unique<GlRenderer>();
     const std::string font = std::string(HATCHWAY_SOURCE_DIR) + "/assets/fonts/DejaVuSans-Bold.ttf";
     if (!impl.renderer->Init(es, font, error)) return nullptr;
     // From here on the context belongs to the render thread.
-    SDL_GL_MakeCurrent(impl.window, nullptr);
+    if (SDL_GL_MakeCurrent(impl.window, nullptr) != 0)
+        return failed("cannot hand the OpenGL context over");
     SDL_Window* window = impl.window;
     SDL_GLContext context = impl.context;
+    bool* attached = &impl.threadAttached;
     impl.thread = std::make_unique<RenderThread>(
-        [window, context] { SDL_GL_MakeCurrent(window, context); },
+        [window, context, attached] { *attached = SDL_GL_MakeCurrent(window, context) == 0; },
         [window] {
             SDL_GL_MakeCurrent(window, nullptr);
             SDL_TLSCleanup();  // SDL's memory for this thread, which SDL did not start
         });
+    impl.thread->Run([] {});  // the thread has attached (or failed to) before its first job
+    if (!impl.threadAttached) {
+        impl.thread.reset();
+        // The renderer's GL objects go with the context on this thread.
+        if (SDL_GL_MakeCurrent(impl.window, impl.context) != 0) impl.renderer.release();
+        return failed("cannot use the OpenGL context on the render thread");
+    }
     return w;
 }
 

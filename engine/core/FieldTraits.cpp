@@ -3,13 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/JsonValue.h"
 
 namespace hw {
 
 namespace {
 
 [[noreturn]] void ThrowFieldType(const char* expected, const nlohmann::json& got) {
-    throw FieldError(std::string("expected ") + expected + ", got " + got.dump());
+    throw FieldError(std::string("expected ") + expected + ", got " + JsonExcerpt(got));
 }
 
 // A plain kind: `load` checks and reads the value into T, `save` writes it.
@@ -75,7 +76,9 @@ const FieldCodec& FieldTraits<int>::Codec() {
         "int",
         [](int& v, const nlohmann::json& j, const FieldContext&) {
             if (!j.is_number_integer()) ThrowFieldType("an integer", j);
-            v = j.get<int>();
+            const auto held = IntValue(j);
+            if (!held) ThrowFieldType("an integer from -2147483648 to 2147483647", j);
+            v = *held;
         },
         SaveAsIs<int>);
     return codec;
@@ -160,7 +163,7 @@ void EnumCodec::Load(void* field, const nlohmann::json& j, const FieldContext&) 
                 return;
             }
     }
-    throw FieldError("expected one of " + Kind().substr(4) + ", got " + j.dump());
+    throw FieldError("expected one of " + Kind().substr(4) + ", got " + JsonExcerpt(j));
 }
 
 nlohmann::json EnumCodec::Save(const void* field, const FieldContext&) const {

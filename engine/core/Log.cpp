@@ -16,12 +16,29 @@ const char* LogLevelName(LogLevel level) {
     return "info";
 }
 
+std::string EscapeControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+    }
+    return out;
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
     constexpr size_t kMaxKept = 100000;  // a runaway loop must not eat the memory
     if (lines_.size() < kMaxKept) lines_.push_back({level, std::string(text)});
     if (echo_) {
-        std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()),
-                     text.data());
+        const std::string shown = EscapeControls(text);
+        std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), shown.c_str());
     }
 }
 

@@ -37,4 +37,8 @@ class Log {
 
 const char* LogLevelName(LogLevel level);
 
+// The text with control characters (NUL, line breaks, escape sequences, ...) written as "\xNN",
+// so that a line printed to a terminal or a file shows all of it and stays one line.
+std::string EscapeControls(std::string_view text);
+
 }  // namespace hw

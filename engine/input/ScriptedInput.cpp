@@ -1,9 +1,21 @@
 #include "engine/input/ScriptedInput.h"
 
-#include <fstream>
 #include <sstream>
 
+#include "engine/core/TextFile.h"
+
 namespace hw {
+
+namespace {
+
+std::string Seconds(double seconds) {
+    return std::to_string(static_cast<long long>(seconds));
+}
+
+const std::string kTimeRange = "expected a time in seconds from 0 to " +
+                               Seconds(ScriptedInput::kMaxScriptSeconds) + " or @frame";
+
+}  // namespace
 
 std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const std::string& text, std::string& error) {
     std::vector<Event> events;
@@ -22,10 +34,11 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const std::string& text, std
             in.get();
             if (!(in >> e.frame) || e.frame < 1) return fail("expected a frame number from 1 up");
         } else if (double seconds = 0; in >> seconds) {
+            if (!(seconds >= 0 && seconds <= kMaxScriptSeconds)) return fail(kTimeRange);
             e.at = ToMicros(seconds);
         } else {
             if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-            return fail("expected a time in seconds or @frame");
+            return fail(kTimeRange);
         }
         if (!events.empty()) {
             const Event& last = events.back();
@@ -39,8 +52,11 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const std::string& text, std
             e.kind = word == "down" ? Kind::down : Kind::move;
             if (!(in >> e.value.x >> e.value.y)) return fail("expected a pixel position x y");
             double glide = 0;
-            if (e.kind == Kind::move && (in >> glide)) e.glide = ToMicros(glide);
-            if (glide < 0) return fail("a glide cannot last less than 0 s");
+            if (e.kind == Kind::move && (in >> glide)) {
+                if (!(glide >= 0 && glide <= kMaxScriptSeconds))
+                    return fail("a glide lasts from 0 to " + Seconds(kMaxScriptSeconds) + " s");
+                e.glide = ToMicros(glide);
+            }
             if (glide != 0 && e.frame >= 0)
                 return fail("a move stamped by frame cannot glide (a glide runs in seconds)");
         } else if (word == "up") {
@@ -67,14 +83,12 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const std::string& text, std
 }
 
 std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::string& path, std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
-        error = "cannot read " + path;
+    std::string text;
+    if (std::string problem = ReadTextFile(path, kMaxScriptBytes, text); !problem.empty()) {
+        error = path + ": " + problem;
         return nullptr;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    auto input = Parse(text.str(), error);
+    auto input = Parse(text, error);
     if (!input) error = path + ": " + error;
     return input;
 }

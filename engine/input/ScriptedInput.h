@@ -8,7 +8,7 @@
 //   <seconds> up                       it leaves the screen
 //   <seconds> joystick <h> <v>         the on-screen joystick's axes (each -1..1)
 //   <seconds> joystick off             the on-screen control decides again
-// '#' starts a comment; blank lines are skipped.
+// '#' starts a comment; blank lines are skipped. Times and glides are 0 to 1,000,000 s.
 #pragma once
 
 #include <memory>
@@ -29,6 +29,11 @@ class ScriptedInput : public InputSource {
         Vec2 value{0, 0};
         Micros glide = 0;
     };
+
+    // Limits of a script (docs/input-script.md): event times and glides in seconds, and the
+    // file's size.
+    static constexpr double kMaxScriptSeconds = 1'000'000;
+    static constexpr size_t kMaxScriptBytes = 1 << 20;
 
     explicit ScriptedInput(std::vector<Event> events) : events_(std::move(events)) {}
     // Parses a script; on a bad line returns nothing and sets `error` to "line N: message".

@@ -34,22 +34,8 @@ void Assets::LoadShared() {
     namespace fs = std::filesystem;
     const std::string layersFile = dir_ + "/layers.json";
     if (fs::exists(layersFile)) {
-        if (auto doc = ReadJsonFile(layersFile, sharedErrors_)) {
-            if (!doc->is_array()) {
-                AddError(sharedErrors_,
-                         {ShortName(layersFile), "", "", "expected a list of names"});
-            } else {
-                for (const auto& name : *doc) {
-                    if (!name.is_string()) {
-                        AddError(sharedErrors_,
-                                 {ShortName(layersFile), "", "",
-                                  "a layer name must be a string, got " + name.dump()});
-                    } else if (!HasLayer(name.get<std::string>())) {
-                        layers_.push_back(name.get<std::string>());
-                    }
-                }
-            }
-        }
+        if (auto doc = ReadJsonFile(layersFile, sharedErrors_))
+            CompileLayers(*doc, ShortName(layersFile), layers_, sharedErrors_);
     }
     const std::string materialsFile = dir_ + "/materials.json";
     if (fs::exists(materialsFile))
@@ -109,6 +95,13 @@ const PrefabPlan* Assets::Prefab(std::string_view name, const SceneError& site,
     if (compiling_.count(name)) {
         SceneError e = site;
         e.message = "the prefab \"" + key + "\" contains itself";
+        AddError(errors, std::move(e));
+        return nullptr;
+    }
+    // Each prefab read while reading another is one level of objects deeper.
+    if (compiling_.size() >= static_cast<size_t>(kMaxObjectDepth)) {
+        SceneError e = site;
+        e.message = "prefabs hold prefabs more than " + std::to_string(kMaxObjectDepth) + " deep";
         AddError(errors, std::move(e));
         return nullptr;
     }

@@ -1,8 +1,9 @@
 #include "engine/scene/JsonFile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <unordered_set>
+
+#include "engine/core/TextFile.h"
 
 namespace hw {
 
@@ -26,82 +27,113 @@ class KeyWatcher {
     bool string(json::string_t& v) { return dom_.string(v); }
     bool binary(json::binary_t& v) { return dom_.binary(v); }
     bool start_object(std::size_t n) {
-        starts_.push_back(keys_.size());
+        keys_.emplace_back();
         return dom_.start_object(n);
     }
     bool key(json::string_t& k) {
-        const auto first = keys_.begin() + static_cast<long>(starts_.back());
-        if (std::find(first, keys_.end(), k) != keys_.end())
-            repeated.push_back(k);
-        else
-            keys_.push_back(k);
+        if (!keys_.back().insert(k).second) repeated.push_back(k);
         return dom_.key(k);
     }
     bool end_object() {
-        keys_.resize(starts_.back());
-        starts_.pop_back();
+        keys_.pop_back();
         return dom_.end_object();
     }
     bool start_array(std::size_t n) { return dom_.start_array(n); }
     bool end_array() { return dom_.end_array(); }
-    // Templated like the parser's own, so that the parse error is thrown with its own type.
+    // The parser's complaint (syntax, a number too large for a double, ...), kept instead of
+    // thrown: parsing stops there.
     template <class Exception>
-    bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
-        return dom_.parse_error(position, token, e);
+    bool parse_error(std::size_t position, const std::string&, const Exception& e) {
+        errorAt = position;
+        error = e.what();
+        return false;
     }
 
     std::vector<std::string> repeated;
+    std::size_t errorAt = 0;  // 1-based offset of the character where parsing failed
+    std::string error;
 
   private:
     nlohmann::detail::json_sax_dom_parser<json> dom_;
-    std::vector<std::string> keys_;  // keys of the open objects, innermost last
-    std::vector<size_t> starts_;     // where each open object's keys begin
+    std::vector<std::unordered_set<std::string>> keys_;  // keys of each open object, innermost last
 };
+
+// The 1-based offset of the first bracket nested deeper than kMaxJsonDepth, or 0.
+size_t TooDeepAt(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return i + 1;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return 0;
+}
+
+// "line:column" of a 1-based offset.
+std::string Position(const std::string& text, size_t offset) {
+    const size_t end = std::min(offset > 0 ? offset - 1 : 0, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(column);
+}
 
 }  // namespace
 
 std::optional<nlohmann::json> ParseJsonText(const std::string& text, const std::string& file,
                                             SceneErrors& errors) {
-    nlohmann::json doc;
-    try {
-        KeyWatcher watcher(doc);
-        nlohmann::json::sax_parse(text, &watcher);
-        for (const auto& key : watcher.repeated)
-            AddError(errors, {file, "", key, "the key appears twice in one object"});
-        if (!watcher.repeated.empty()) return std::nullopt;
-        return doc;
-    } catch (const nlohmann::json::parse_error& e) {
-        // e.byte is the 1-based offset of the character where parsing failed.
-        const size_t end = std::min(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        // Keep the reason only: "[json.exception.parse_error.101] parse error at line 3,
-        // column 5: syntax error while parsing object - unexpected '}'; expected ...".
-        std::string what = e.what();
-        const auto at = what.find("parse error");
-        const auto colon = at == std::string::npos ? at : what.find(": ", at);
-        if (colon != std::string::npos) what = what.substr(colon + 2);
-        AddError(errors, {file, std::to_string(line) + ":" + std::to_string(column), "", what});
+    if (const size_t at = TooDeepAt(text)) {
+        AddError(errors, {file, Position(text, at), "",
+                          "lists and objects are nested more than " +
+                              std::to_string(kMaxJsonDepth) + " deep"});
         return std::nullopt;
     }
+    nlohmann::json doc;
+    KeyWatcher watcher(doc);
+    if (!nlohmann::json::sax_parse(text, &watcher)) {
+        // Keep the reason only: "[json.exception.parse_error.101] parse error at line 3,
+        // column 5: syntax error while parsing object - unexpected '}'; expected ...", or
+        // "[json.exception.out_of_range.406] number overflow parsing '1e400'".
+        std::string what = watcher.error;
+        if (const auto at = what.find("parse error"); at != std::string::npos) {
+            if (const auto colon = what.find(": ", at); colon != std::string::npos)
+                what = what.substr(colon + 2);
+        } else if (const auto bracket = what.find("] "); bracket != std::string::npos) {
+            what = what.substr(bracket + 2);
+        }
+        AddError(errors, {file, Position(text, watcher.errorAt), "", what});
+        return std::nullopt;
+    }
+    for (const auto& key : watcher.repeated)
+        AddError(errors, {file, "", key, "the key appears twice in one object"});
+    if (!watcher.repeated.empty()) return std::nullopt;
+    return doc;
 }
 
 std::optional<nlohmann::json> ReadJsonFile(const std::string& path, SceneErrors& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        AddError(errors, {path, "", "", "cannot read the file"});
+    std::string text;
+    if (std::string problem = ReadTextFile(path, kMaxJsonFileBytes, text); !problem.empty()) {
+        AddError(errors, {path, "", "", problem});
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseJsonText(text.str(), path, errors);
+    return ParseJsonText(text, path, errors);
 }
 
 }  // namespace hw

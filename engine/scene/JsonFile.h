@@ -10,6 +10,11 @@
 
 namespace hw {
 
+// Limits of every asset file (docs/scene-format.md): its size, and how deep its lists and
+// objects are nested.
+inline constexpr size_t kMaxJsonFileBytes = 4 << 20;
+inline constexpr int kMaxJsonDepth = 100;
+
 // The parsed document, or nothing with an error added.
 std::optional<nlohmann::json> ReadJsonFile(const std::string& path, SceneErrors& errors);
 std::optional<nlohmann::json> ParseJsonText(const std::string& text, const std::string& file,

@@ -1,6 +1,7 @@
 #include "engine/scene/SceneBuilder.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/JsonValue.h"
 #include "engine/core/World.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/ObjectPath.h"
@@ -26,11 +27,11 @@ class SceneBuilder::Context : public FieldContext {
             throw FieldError(
                 "expected a reference (\"/Path/To/Object\", \"./Child\", "
                 "\"../Sibling\" or \"#id\"), got " +
-                reference.dump());
+                JsonExcerpt(reference));
         const std::string text = reference.get<std::string>();
         if (text.starts_with('#')) {
-            for (const auto& [id, object] : scope_.ids)
-                if (id == std::string_view(text).substr(1)) return object;
+            if (auto it = scope_.ids.find(text.substr(1)); it != scope_.ids.end())
+                return it->second;
             throw FieldError("no object has the id \"" + text.substr(1) + "\"");
         }
         GameObject* at = nullptr;
@@ -47,7 +48,7 @@ class SceneBuilder::Context : public FieldContext {
             throw FieldError(
                 "a reference is \"/Path/To/Object\", \"./Child\", \"../Sibling\" "
                 "or \"#id\", got " +
-                reference.dump());
+                JsonExcerpt(reference));
         }
         while (pos < text.size()) {
             size_t end = text.find('/', pos);
@@ -164,14 +165,10 @@ GameObject* SceneBuilder::MakeObject(const ObjectPlan& plan, GameObject* parent,
 }
 
 void SceneBuilder::AddId(const std::string& id, GameObject& o, Scope& scope) {
-    for (const auto& [known, other] : scope.ids) {
-        if (known == id) {
-            Error(scope, &o, "id",
-                  "the id \"" + id + "\" is already given to " + PathIn(*other, scope));
-            return;
-        }
-    }
-    scope.ids.emplace_back(id, &o);
+    const auto [it, added] = scope.ids.emplace(id, &o);
+    if (!added)
+        Error(scope, &o, "id",
+              "the id \"" + id + "\" is already given to " + PathIn(*it->second, scope));
 }
 
 void SceneBuilder::AddComponents(GameObject& o, const ObjectPlan& plan, Scope& scope, bool merge) {

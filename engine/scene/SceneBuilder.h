@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,7 +46,7 @@ class SceneBuilder {
         const std::string* file = nullptr;
         GameObject* root = nullptr;  // the prefab instance; nullptr for a scene's objects
         std::vector<GameObject*> roots;
-        std::vector<std::pair<std::string, GameObject*>> ids;
+        std::unordered_map<std::string, GameObject*> ids;
     };
     struct PendingField {
         Component* component;

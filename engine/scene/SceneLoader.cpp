@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "engine/core/JsonValue.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/JsonFile.h"
@@ -97,12 +98,13 @@ std::vector<SceneFile> FindScenes(Assets& assets, SceneErrors& errors) {
             AddError(errors, {file, "", "buildIndex", "missing build index"});
             continue;
         }
-        if (!it->is_number_integer() || it->get<int>() < 0) {
-            AddError(errors,
-                     {file, "", "buildIndex", "expected a whole number >= 0, got " + it->dump()});
+        const auto read = IntValue(*it);
+        if (!read || *read < 0) {
+            AddError(errors, {file, "", "buildIndex",
+                              "expected a whole number >= 0, got " + JsonExcerpt(*it)});
             continue;
         }
-        const int index = it->get<int>();
+        const int index = *read;
         if (auto other = byIndex.find(index); other != byIndex.end()) {
             AddError(errors, {file, "", "buildIndex",
                               "duplicate build index " + std::to_string(index) + " (also " +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/JsonValue.h"
 #include "engine/scene/Assets.h"
 
 namespace hw {
@@ -10,6 +11,21 @@ namespace hw {
 namespace {
 
 using nlohmann::json;
+
+// Object counts stop just past the limit, however far repeats multiply them.
+size_t CountSum(size_t a, size_t b) {
+    return std::min(a + b, kMaxFileObjects + 1);
+}
+size_t CountTimes(size_t a, size_t times) {
+    return times != 0 && a > (kMaxFileObjects + 1) / times
+               ? kMaxFileObjects + 1
+               : std::min(a * times, kMaxFileObjects + 1);
+}
+
+std::string TooMany(const char* what) {
+    return std::string("the ") + what + " makes more than " + std::to_string(kMaxFileObjects) +
+           " objects (every copy of a repeat and every object of a prefab counted)";
+}
 
 struct Compiler {
     const std::string& file;
@@ -24,14 +40,14 @@ struct Compiler {
         if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() &&
             j[2].is_number())
             return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-        Error(where, key, "expected an array of 3 numbers, got " + j.dump());
+        Error(where, key, "expected an array of 3 numbers, got " + JsonExcerpt(j));
         return std::nullopt;
     }
 
     std::optional<std::string> ReadString(const json& j, const std::string& where,
                                           const char* key) {
         if (j.is_string()) return j.get<std::string>();
-        Error(where, key, "expected a string, got " + j.dump());
+        Error(where, key, "expected a string, got " + JsonExcerpt(j));
         return std::nullopt;
     }
 
@@ -52,7 +68,7 @@ struct Compiler {
             if (v.is_boolean())
                 o.active = v.get<bool>();
             else
-                Error(where, "active", "expected a boolean, got " + v.dump());
+                Error(where, "active", "expected a boolean, got " + JsonExcerpt(v));
         } else if (key == "position") {
             o.position = ReadVec3(v, where, "position");
         } else if (key == "rotation") {
@@ -83,7 +99,7 @@ struct Compiler {
             ComponentPlan c;
             c.type = type;
             if (!fields.is_object()) {
-                Error(where, typeName, "expected an object of fields, got " + fields.dump());
+                Error(where, typeName, "expected an object of fields, got " + JsonExcerpt(fields));
                 continue;
             }
             for (const auto& [fieldName, value] : fields.items()) {
@@ -133,6 +149,10 @@ struct Compiler {
                           "active, position, rotation, scale)");
                     continue;
                 }
+                // A value of the wrong kind was reported by ReadProperty; only good ones are built.
+                if (!probe.name && !probe.tag && !probe.layer && !probe.active && !probe.position &&
+                    !probe.rotation && !probe.scale)
+                    continue;
                 ov.property = last;
             }
             ov.value = value;
@@ -141,30 +161,49 @@ struct Compiler {
     }
 
     void ReadRepeat(const json& j, ObjectPlan& o, const std::string& where) {
-        if (!j.is_object() || !j.contains("count") || !j["count"].is_number_integer() ||
-            j["count"].get<int>() < 0) {
+        if (!j.is_object() || !j.contains("count")) {
             Error(where, "repeat", "expected {\"count\": n, \"step\": [x, y, z]}");
             return;
         }
-        o.repeat = j["count"].get<int>();
+        const auto count = IntValue(j["count"]);
+        if (!count || *count < 0 || static_cast<size_t>(*count) > kMaxFileObjects) {
+            Error(where, "repeat.count",
+                  "expected a whole number from 0 to " + std::to_string(kMaxFileObjects) +
+                      ", got " + JsonExcerpt(j["count"]));
+            return;
+        }
+        o.repeat = *count;
         if (j.contains("step"))
             if (auto step = ReadVec3(j["step"], where, "repeat.step")) o.repeatStep = *step;
         for (const auto& [key, value] : j.items())
             if (key != "count" && key != "step") Error(where, "repeat." + key, "unknown key");
     }
 
-    ObjectPlan ReadObject(const json& j, const std::string& where) {
+    // `depth` is 1 for a root object.
+    ObjectPlan ReadObject(const json& j, const std::string& where, int depth) {
         ObjectPlan o;
         if (!j.is_object()) {
-            Error(where, "", "expected an object, got " + j.dump());
+            Error(where, "", "expected an object, got " + JsonExcerpt(j));
+            return o;
+        }
+        if (depth > kMaxObjectDepth) {
+            Error(where, "",
+                  "objects are nested more than " + std::to_string(kMaxObjectDepth) +
+                      " deep (children of children, prefab contents included)");
             return o;
         }
         if (auto it = j.find("prefab"); it != j.end()) {
             if (!it->is_string()) {
-                Error(where, "prefab", "expected a prefab name, got " + it->dump());
+                Error(where, "prefab", "expected a prefab name, got " + JsonExcerpt(*it));
             } else {
                 o.prefab =
                     assets.Prefab(it->get<std::string>(), {file, where, "prefab", ""}, errors);
+            }
+            if (o.prefab && depth - 1 + o.prefab->root.height > kMaxObjectDepth) {
+                Error(where, "prefab",
+                      "objects are nested more than " + std::to_string(kMaxObjectDepth) +
+                          " deep (children of children, prefab contents included)");
+                o.prefab = nullptr;
             }
         }
         for (const auto& [key, value] : j.items()) {
@@ -175,7 +214,7 @@ struct Compiler {
             } else if (key == "components") {
                 ReadComponents(value, o, where);
             } else if (key == "children") {
-                ReadChildren(value, o.children, where, where == "/" ? "" : where);
+                ReadChildren(value, o.children, where, where == "/" ? "" : where, depth + 1);
             } else if (key == "overrides") {
                 if (!j.contains("prefab"))
                     Error(where, "overrides", "only a prefab instance has overrides");
@@ -187,6 +226,13 @@ struct Compiler {
                 Error(where, key, "unknown key");
             }
         }
+        size_t one = o.prefab ? o.prefab->root.count : 1;
+        o.height = o.prefab ? o.prefab->root.height : 1;
+        for (const ObjectPlan& child : o.children) {
+            one = CountSum(one, child.count);
+            o.height = std::max(o.height, child.height + 1);
+        }
+        o.count = CountTimes(one, static_cast<size_t>(o.repeat));
         return o;
     }
 
@@ -202,7 +248,7 @@ struct Compiler {
     }
 
     void ReadChildren(const json& list, std::vector<ObjectPlan>& out, const std::string& where,
-                      const std::string& prefix) {
+                      const std::string& prefix, int depth) {
         if (!list.is_array()) {
             Error(where, "children", "expected a list of objects");
             return;
@@ -214,12 +260,37 @@ struct Compiler {
             const std::string name = EntryName(c);
             std::string path = prefix + "/" + name;
             if (total[name] > 1) path += "[" + std::to_string(seen[name]++) + "]";
-            out.push_back(ReadObject(c, path));
+            out.push_back(ReadObject(c, path, depth));
         }
     }
 };
 
 }  // namespace
+
+void CompileLayers(const nlohmann::json& list, const std::string& file,
+                   std::vector<std::string>& layers, SceneErrors& errors) {
+    if (!list.is_array()) {
+        AddError(errors, {file, "", "", "expected a list of names"});
+        return;
+    }
+    for (const auto& name : list) {
+        if (!name.is_string()) {
+            AddError(errors,
+                     {file, "", "", "a layer name must be a string, got " + JsonExcerpt(name)});
+            continue;
+        }
+        const auto& text = name.get_ref<const std::string&>();
+        if (std::find(layers.begin(), layers.end(), text) != layers.end()) continue;
+        if (layers.size() == kMaxLayers) {
+            AddError(errors, {file, "", "",
+                              "\"" + text + "\" is one layer too many: there are at most " +
+                                  std::to_string(kMaxLayers) +
+                                  " layers, \"Default\" and \"Ground\" included"});
+            return;
+        }
+        layers.push_back(text);
+    }
+}
 
 void CompileMaterials(const nlohmann::json& table, const std::string& file,
                       std::map<std::string, MaterialDef, std::less<>>& out, SceneErrors& errors) {
@@ -246,7 +317,7 @@ void CompileMaterials(const nlohmann::json& table, const std::string& file,
                                              [](const json& x) { return x.is_number(); });
             if (!numbers) {
                 AddError(errors, {file, "", field + ".color",
-                                  "expected [r, g, b] or [r, g, b, a], got " + value.dump()});
+                                  "expected [r, g, b] or [r, g, b, a], got " + JsonExcerpt(value)});
                 ok = false;
                 continue;
             }
@@ -267,19 +338,26 @@ ScenePlan CompileScene(const nlohmann::json& doc, const std::string& file, Asset
     }
     for (const auto& [key, value] : doc.items()) {
         if (key == "buildIndex") {
-            if (value.is_number_integer() && value.get<int>() >= 0)
-                plan.buildIndex = value.get<int>();
+            if (const auto index = IntValue(value); index && *index >= 0)
+                plan.buildIndex = *index;
             else
-                c.Error("", "buildIndex", "expected a whole number >= 0, got " + value.dump());
+                c.Error("", "buildIndex",
+                        "expected a whole number >= 0, got " + JsonExcerpt(value));
         } else if (key == "name") {
             if (auto name = c.ReadString(value, "", "name")) plan.name = *name;
         } else if (key == "materials") {
             CompileMaterials(value, file, plan.materials, errors);
         } else if (key == "objects") {
-            c.ReadChildren(value, plan.roots, "", "");
+            c.ReadChildren(value, plan.roots, "", "", 1);
         } else {
             c.Error("", key, "unknown key");
         }
+    }
+    size_t count = 0;
+    for (const ObjectPlan& root : plan.roots) count = CountSum(count, root.count);
+    if (count > kMaxFileObjects) {
+        c.Error("", "objects", TooMany("scene"));
+        plan.roots.clear();  // nothing of it is built, not even by the linter
     }
     return plan;
 }
@@ -287,9 +365,13 @@ ScenePlan CompileScene(const nlohmann::json& doc, const std::string& file, Asset
 void CompilePrefab(const nlohmann::json& doc, PrefabPlan& prefab, Assets& assets,
                    SceneErrors& errors) {
     Compiler c{prefab.file, assets, errors};
-    prefab.root = c.ReadObject(doc, "/");
+    prefab.root = c.ReadObject(doc, "/", 1);
     if (!prefab.root.name) prefab.root.name = prefab.name;
     if (prefab.root.repeat != 1) c.Error("/", "repeat", "a prefab's root cannot repeat");
+    if (prefab.root.count > kMaxFileObjects) {
+        c.Error("/", "", TooMany("prefab"));
+        prefab.root = ObjectPlan();
+    }
 }
 
 }  // namespace hw

@@ -16,6 +16,11 @@
 
 namespace hw {
 
+// Limits of what one file may make (docs/scene-format.md). Files beyond them are refused with one
+// line, before anything is built.
+inline constexpr int kMaxObjectDepth = 32;          // objects within objects, prefab trees included
+inline constexpr size_t kMaxFileObjects = 100'000;  // objects of a scene or prefab, every copy
+
 struct FieldPlan {
     const FieldInfo* field = nullptr;
     nlohmann::json value;
@@ -50,6 +55,8 @@ struct ObjectPlan {
     std::vector<OverridePlan> overrides;
     int repeat = 1;  // copies placed `repeatStep` apart
     Vec3 repeatStep{0, 0, 0};
+    size_t count = 1;  // objects this entry makes, every copy and prefab object counted
+    int height = 1;    // levels of objects in one copy, this entry's own included
 };
 
 struct PrefabPlan {
@@ -74,6 +81,11 @@ ScenePlan CompileScene(const nlohmann::json& doc, const std::string& file, Asset
 // Reads a prefab document: a single object, the prefab's root.
 void CompilePrefab(const nlohmann::json& doc, PrefabPlan& prefab, Assets& assets,
                    SceneErrors& errors);
+// Reads the list of layer names of layers.json, adding those not yet in `layers`; at most
+// kMaxLayers in all (a ray cast's mask has a bit per layer).
+inline constexpr size_t kMaxLayers = 32;
+void CompileLayers(const nlohmann::json& list, const std::string& file,
+                   std::vector<std::string>& layers, SceneErrors& errors);
 // Reads a materials table {"green": {"color": [r, g, b, a]}}.
 void CompileMaterials(const nlohmann::json& table, const std::string& file,
                       std::map<std::string, MaterialDef, std::less<>>& out, SceneErrors& errors);

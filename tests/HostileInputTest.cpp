@@ -1,0 +1,196 @@
+// Files and options a hostile tester would give the program: each is refused with one clear line
+// and a non-zero exit status, without a crash and without running out of time or memory.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+#ifdef HATCHWAY_BINARY
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    std::string output;  // stdout and stderr together
+    int status = 0;
+};
+
+// Runs the program; a run that hangs is stopped after a generous while, and fails.
+Outcome RunProgram(const std::string& environment, const std::string& arguments) {
+    const std::string command =
+        environment + " timeout 60 " + HATCHWAY_BINARY + " " + arguments + " 2>&1";
+    Outcome o;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    size_t read = 0;
+    while (pipe && (read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        o.output.append(buffer.data(), read);
+    o.status = pipe ? pclose(pipe) : -1;
+    return o;
+}
+
+std::string Nested(int depth, const std::string& open, const std::string& inner,
+                   const std::string& close) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    text += inner;
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+}
+
+// An asset folder of its own for each case: a prefab "Egg", and what the case writes.
+class HostileInput : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::path(testing::TempDir()) /
+               ("hostile_" +
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "scenes");
+        fs::create_directories(dir_ / "prefabs");
+        Write("prefabs/Egg.json", R"({"children": [{"name": "Shell"}]})");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    Outcome Lint(const std::string& sceneText) {
+        Write("scenes/f.json", sceneText);
+        return RunProgram("", "lint " + Path("scenes/f.json"));
+    }
+
+    fs::path dir_;
+};
+
+struct Case {
+    const char* name;
+    std::function<std::string()> scene;  // the scene file's text
+    std::string line;                    // the one line printed
+};
+
+TEST_F(HostileInput, BadSceneFilesAreRefusedWithOneLine) {
+    const std::string objects = R"({"buildIndex": 40, "objects": [)";
+    const Case cases[] = {
+        {"number too big for a double",
+         [] { return std::string(R"({"buildIndex": 3, "objects": [], "x": 1e400})"); },
+         "scenes/f.json:1:43: number overflow parsing '1e400'"},
+        {"override of the wrong type",
+         [&] { return objects + R"({"prefab": "Egg", "overrides": {"position": "x"}}]})"; },
+         "scenes/f.json: /Egg: position: expected an array of 3 numbers, got \"x\""},
+        {"children nested 5,000 deep",
+         [&] { return objects + Nested(5000, R"({"children": [)", "{}", "]}") + "]}"; },
+         "scenes/f.json:1:718: lists and objects are nested more than 100 deep"},
+        {"children nested past the objects' limit",
+         [&] { return objects + Nested(40, R"({"name": "A", "children": [)", "{}", "]}") + "]}"; },
+         "scenes/f.json: " + Nested(33, "/A", "", "") +
+             ": objects are nested more than 32 deep (children of children, prefab contents "
+             "included)"},
+        {"wrong-typed value nested 100,000 deep",
+         [&] {
+             return objects + R"({"name": "A", "position": )" + Nested(100000, "[", "", "]") +
+                    "}]}";
+         },
+         "scenes/f.json:1:155: lists and objects are nested more than 100 deep"},
+        {"long wrong-typed value",
+         [&] {
+             return objects + R"({"name": "A", "position": [)" + Nested(20000, "", "", "1, ") +
+                    "1]}]}";
+         },
+         "scenes/f.json: /A: position: expected an array of 3 numbers, got "
+         "[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,..."},
+        {"a billion copies",
+         [&] { return objects + R"({"name": "A", "repeat": {"count": 1000000000}}]})"; },
+         "scenes/f.json: /A: repeat.count: expected a whole number from 0 to 100000, got "
+         "1000000000"},
+        {"repeats within repeats",
+         [&] {
+             return objects + R"({"name": "A", "repeat": {"count": 1000}, "children": [)" +
+                    R"({"name": "B", "repeat": {"count": 1000}}]}]})";
+         },
+         "scenes/f.json: objects: the scene makes more than 100000 objects (every copy of a "
+         "repeat and every object of a prefab counted)"},
+        {"build index past 32 bits",
+         [] { return std::string(R"({"buildIndex": 4294967299, "objects": []})"); },
+         "scenes/f.json: buildIndex: expected a whole number >= 0, got 4294967299"},
+        {"repeat count past 32 bits",
+         [&] { return objects + R"({"name": "A", "repeat": {"count": 4294967297}}]})"; },
+         "scenes/f.json: /A: repeat.count: expected a whole number from 0 to 100000, got "
+         "4294967297"},
+        {"int field past 32 bits",
+         [&] {
+             return objects +
+                    R"({"name": "A", "components": {"GameManager": {"levelGoalAmount": 4294967301}}}]})";
+         },
+         "scenes/f.json: /A: GameManager.levelGoalAmount: expected an integer from -2147483648 "
+         "to 2147483647, got 4294967301"},
+        {"file too large",
+         [&] { return objects + R"({"name": ")" + std::string(5 << 20, 'a') + R"("}]})"; },
+         "scenes/f.json: the file is larger than 4194304 bytes"},
+        {"NUL in a name", [&] { return objects + R"({"name": "a\u0000b", "layer": "Water"}]})"; },
+         "scenes/f.json: /a\\x00b: layer: unknown layer \"Water\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = Lint(c.scene());
+        EXPECT_EQ(o.output, c.line + "\n");
+        EXPECT_NE(o.status, 0);
+    }
+}
+
+TEST_F(HostileInput, PrefabFanOutCountsEveryObject) {
+    Write("prefabs/Flock.json", R"({"children": [{"prefab": "Egg", "repeat": {"count": 1000}}]})");
+    const Outcome o =
+        Lint(R"({"buildIndex": 40, "objects": [{"prefab": "Flock", "repeat": {"count": 1000}}]})");
+    EXPECT_EQ(o.output,
+              "scenes/f.json"
+              ": objects: the scene makes more than 100000 objects (every copy of a "
+              "repeat and every object of a prefab counted)\n");
+    EXPECT_NE(o.status, 0);
+}
+
+TEST_F(HostileInput, TooManyLayersAreOneLine) {
+    std::string names = "[";
+    for (int i = 0; i < 100000; ++i) names += (i ? ",\"L" : "\"L") + std::to_string(i) + "\"";
+    Write("layers.json", names + "]");
+    const Outcome o = Lint(R"({"buildIndex": 40, "objects": []})");
+    EXPECT_EQ(o.output,
+              "layers.json: \"L30\" is one layer too many: there are at most 32 layers, "
+              "\"Default\" and \"Ground\" included\n");
+    EXPECT_NE(o.status, 0);
+}
+
+TEST_F(HostileInput, BadInputScriptsAndOptionsStopTheProgram) {
+    Write("late.txt", "1e300 down 270 450\n");
+    Write("glide.txt", "0.1 move 1 1 9223372036854.7\n");
+    const std::string headless = "--headless --store :memory: --frames 2 --input ";
+    const std::pair<std::string, std::string> cases[] = {
+        {headless + Path("late.txt"),
+         "hatchway: " + Path("late.txt") +
+             ": line 1: expected a time in seconds from 0 to 1000000 or @frame\n"},
+        {headless + Path("glide.txt"),
+         "hatchway: " + Path("glide.txt") + ": line 1: a glide lasts from 0 to 1000000 s\n"},
+        {headless + Path(""), "hatchway: " + Path("") + ": not a regular file\n"},
+        {headless + "/dev/zero", "hatchway: /dev/zero: not a regular file\n"},
+        {"--store :memory: --frames 2 --size 16385x100",
+         "hatchway: cannot open a window (16385x100): Window is too large.\n"},
+        {"--store :memory: --frames 2 --screenshot " + Path("none/shot.png"),
+         "hatchway: cannot write " + Path("none/shot.png") + "\n"},
+    };
+    for (const auto& [arguments, line] : cases) {
+        SCOPED_TRACE(arguments);
+        const Outcome o = RunProgram("HATCHWAY_ASSETS=" + Path(""), arguments);
+        EXPECT_EQ(o.output, line);
+        EXPECT_NE(o.status, 0);
+    }
+}
+
+#endif
+
+}  // namespace
