@@ -412,5 +412,26 @@ TEST_F(Contacts, DynamicBodyIsPushedOutAndNotToppled) {
     EXPECT_NEAR(glm::length(rb.Velocity()), 0.0f, 0.2f);
 }
 
+// A dynamic body walked by moves and turned as it goes covers one move per step: a turn makes
+// the body's dynamics be built again, and the moves must not pile up into a velocity then.
+TEST_F(Contacts, DynamicBodyTurnedWhileWalkedKeepsToItsMoves) {
+    GameObject& carrier = world.CreateObject("carrier");
+    auto& capsule = carrier.Add<CapsuleCollider>();
+    capsule.radius = 0.35f;
+    capsule.height = 1.5f;
+    capsule.center = {0, 0.85f, 0};
+    auto& rb = carrier.Add<RigidBody>();
+    rb.useGravity = false;
+    for (int i = 0; i < 40; ++i) {
+        const Vec3 direction = i < 10 ? Vec3(0, 0, 1) : Vec3(-1, 0, 0);
+        rb.MovePosition(rb.Position() + direction * 0.1f);
+        rb.MoveRotation(glm::slerp(rb.Rotation(), LookRotation(direction), 0.2f));
+        Step();
+    }
+    EXPECT_NEAR(carrier.Position().x, -3.0f, 1e-3f);
+    EXPECT_NEAR(carrier.Position().z, 1.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(rb.Velocity()), 0.0f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace hw

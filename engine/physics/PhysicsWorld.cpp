@@ -662,10 +662,9 @@ void PhysicsWorld::DestroyDynamics(Body& b) {
 }
 
 void PhysicsWorld::RebuildDynamics(Body& b) {
-    if (b.dyn && b.dyn->rigid && b.rigid) {
-        // Keep the body's motion across the rebuild.
-        b.rigid->SetVelocity(FromBt(b.dyn->rigid->getLinearVelocity()));
-    }
+    // The body's motion carries over through its RigidBody, whose velocity is the body's own
+    // (the last step's, or what game code set since): the simulation's velocity also holds the
+    // move of the last step, and taking that over would add every move to the body's motion.
     DestroyDynamics(b);
     if (b.solids == 0 && !b.rigid) return;
     if (!dynamics_) dynamics_ = std::make_unique<Dynamics>();
