@@ -37,6 +37,41 @@ void RandomObjectScatter::ScatterPlayerObjects() {
     }
 }
 
+hw::Routine RandomObjectScatter::ScatterCoins() {
+    constexpr int kStackSide = 5;
+    const hw::Ref<RandomObjectScatter> self = Handle<RandomObjectScatter>();
+    hw::GameObject* found = FindWithTag("GameManager");
+    const hw::ObjectRef managerObj = found ? found->Handle() : hw::ObjectRef();
+    int row = 0, column = 0, layer = 0;
+    co_await hw::WaitSeconds{0.25};
+    if (!self || !managerObj || !targetPos) co_return;
+    const auto* manager = managerObj->Get<GameManager>();
+    if (!manager || manager->levelPhase != 1) co_return;
+    const int items = Object().ChildCount();
+    for (int i = 0; i < items && Object().ChildCount() > 0; ++i) {
+        hw::GameObject& item = *Object().Child(0);
+        item.SetParent(targetPos.Get());
+        if (column >= kStackSide) {
+            column = 0;
+            ++row;
+        }
+        if (row >= kStackSide) {
+            row = 0;
+            column = 0;
+            ++layer;
+        }
+        const hw::Vec3 origin = targetPos->Position();
+        const hw::Vec3 place(origin.x + 0.5f * static_cast<float>(column),
+                             origin.y + 0.25f * static_cast<float>(layer),
+                             origin.z - static_cast<float>(row));
+        Tweens().Jump(item, place, jumpPower, 1, jumpDuration);
+        co_await hw::WaitSeconds{0.15};
+        // The scatter (or the stack) may have gone while the routine waited.
+        if (!self || !targetPos) co_return;
+        ++column;
+    }
+}
+
 void RandomObjectScatter::GetChosenEmptyVals() {
     hw::Random& random = GetWorld().GetRandom();
     // When every x and every z of the grid has been used, no draw could be accepted: the next
@@ -69,6 +104,7 @@ void RandomObjectScatter::Describe(hw::TypeBuilder<RandomObjectScatter>& t) {
         .Field("jumpPower", &RandomObjectScatter::jumpPower)
         .Field("jumpDuration", &RandomObjectScatter::jumpDuration)
         .Field("count", &RandomObjectScatter::count)
+        .Field("targetPos", &RandomObjectScatter::targetPos)
         .Field("player", &RandomObjectScatter::player)
         .Field("chosenX", &RandomObjectScatter::chosenX)
         .Field("chosenZ", &RandomObjectScatter::chosenZ)

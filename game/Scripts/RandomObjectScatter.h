@@ -1,7 +1,9 @@
 // Throws objects out in jumps. On the manager object (tagged "GameManager") it is the flock
 // scatter: `count` takes the level's goal at creation, and when phase two begins the first
 // `count` birds of the level's kind jump out of the flock onto distinct random points of the
-// field grid (x in minX..maxX-1, z in minZ..maxZ-1, at this object's height).
+// field grid (x in minX..maxX-1, z in minZ..maxZ-1, at this object's height). On the truck's
+// cash object it is the cash scatter: ScatterCoins sends the cash items, its children, one after
+// another onto a stack of 5 x 5 per layer at `targetPos`.
 #pragma once
 
 #include <vector>
@@ -17,6 +19,7 @@ class RandomObjectScatter : public hw::Component {
     float jumpPower = 0;
     float jumpDuration = 0;
     int count = 0;
+    hw::ObjectRef targetPos;
     hw::ObjectRef player;
     int chosenX = 0;
     int chosenZ = 0;
@@ -26,6 +29,8 @@ class RandomObjectScatter : public hw::Component {
     void OnCreate() override;
 
     void ScatterPlayerObjects();
+    // Hosted by the truck that starts it: it ends with the truck (or with this scatter).
+    hw::Routine ScatterCoins();
     void GetChosenEmptyVals();
     bool isUsedX(int x) const;
     bool isUsedZ(int z) const;
