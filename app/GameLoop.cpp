@@ -3,6 +3,7 @@
 #include "app/Runner.h"
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
+#include "engine/scene/Assets.h"
 
 namespace hw {
 
@@ -19,14 +20,28 @@ void PauseLevel(World& world) {
 }
 }  // namespace
 
-bool GameLoop::Tick(Micros now, bool inFront) {
+GameLoop::GameLoop(World& world, bool fixedFrames)
+    : GameLoop(world, fixedFrames, Assets::Default()) {}
+
+void GameLoop::GoAway() {
+    if (paused_) return;
+    paused_ = true;
+    world_.Audio().SetPaused(true);
+    PauseLevel(world_);
+    FlushStore();
+}
+
+void GameLoop::FlushStore() {
+    if (!world_.GetStore().Flush())
+        world_.GetLog().Error("stored settings: could not put them on disk");
+}
+
+bool GameLoop::Tick(Micros now, bool inFront, bool wentAway) {
+    if (wentAway || !inFront) {
+        GoAway();
+        last_ = now;  // the time away does not count
+    }
     if (!inFront) {
-        if (!paused_) {
-            world_.Audio().SetPaused(true);
-            PauseLevel(world_);
-        }
-        paused_ = true;
-        last_ = now;
         if (Renderer* renderer = world_.GetRenderer()) renderer->Render(world_);
         return false;
     }
@@ -39,6 +54,14 @@ bool GameLoop::Tick(Micros now, bool inFront) {
     last_ = now;
     world_.Frame(elapsed);
     return true;
+}
+
+void GameLoop::LowMemory() {
+    assets_.DropCaches();
+}
+
+void GameLoop::Terminating() {
+    FlushStore();
 }
 
 }  // namespace hw

@@ -35,7 +35,8 @@ bool ParseFrameList(const std::string& text, std::vector<int64_t>& out) {
 const char* UsageText() {
     return "usage: hatchway [--headless] [--frames N] [--seed S] [--scene N] [--input FILE]\n"
            "                [--dump] [--dump-at F1,F2,...] [--trace FILE] [--screenshot FILE]\n"
-           "                [--record FILE] [--fps] [--size WxH] [--store FILE]\n"
+           "                [--record FILE] [--fps] [--size WxH] [--store FILE] [--gles]\n"
+           "                [--fps-cap N]\n"
            "       hatchway lint [FILES...]\n"
            "       hatchway --version\n";
 }
@@ -67,13 +68,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.dump = true;
         } else if (a == "--fps") {
             o.fps = true;
-        } else if (a == "--frames" || a == "--seed" || a == "--scene") {
+        } else if (a == "--gles") {
+            o.gles = true;
+        } else if (a == "--frames" || a == "--seed" || a == "--scene" || a == "--fps-cap") {
             const char* v = value(a.c_str());
             if (!v) return std::nullopt;
-            bool ok = a == "--frames" ? ParseNumber(v, o.frames)
-                      : a == "--seed" ? ParseNumber(v, o.seed)
-                                      : ParseNumber(v, o.scene);
-            if (!ok || (a == "--frames" && o.frames < 0) || (a == "--scene" && o.scene < 0)) {
+            bool ok = a == "--frames"  ? ParseNumber(v, o.frames)
+                      : a == "--seed"  ? ParseNumber(v, o.seed)
+                      : a == "--scene" ? ParseNumber(v, o.scene)
+                                       : ParseNumber(v, o.fpsCap);
+            if (!ok || (a == "--frames" && o.frames < 0) || (a == "--scene" && o.scene < 0) ||
+                (a == "--fps-cap" && o.fpsCap < 0)) {
                 error = a + " takes a whole number, got \"" + v + "\"";
                 return std::nullopt;
             }

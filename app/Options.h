@@ -22,6 +22,10 @@ struct Options {
     std::string recordFile;       // "" = the input is not recorded
     std::string screenshot;
     bool fps = false;
+    bool gles = false;  // an OpenGL ES 3.0 context, as on a phone
+    // Frames a second at most when the display does not pace the swap: -1 the display's rate,
+    // 0 none. A counted run (--frames) is not capped unless asked to be.
+    int fpsCap = -1;
     int width = 540;
     int height = 960;
     std::string store;  // stored settings file; "" = the default, ":memory:" = none

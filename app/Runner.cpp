@@ -6,12 +6,26 @@
 #include "app/SceneCommands.h"
 #include "app/WindowRun.h"
 #include "engine/core/Log.h"
+#if HATCHWAY_HAS_WINDOW
+#include "engine/backends/Window.h"
+#endif
 #include "engine/core/World.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Physics.h"
 
 namespace hw {
+
+namespace {
+// SDL's per-app folder (on a phone the app's private storage), else the XDG data folder.
+std::string DefaultStoreFile() {
+#if HATCHWAY_HAS_WINDOW
+    if (const std::string folder = PreferenceFolder(); !folder.empty())
+        return folder + "settings.db";
+#endif
+    return DefaultStorePath();
+}
+}  // namespace
 
 void RunHeadlessFrames(World& world, int64_t frames, const Options* options) {
     for (int64_t f = 0; f < frames && !world.QuitRequested(); ++f) {
@@ -86,7 +100,7 @@ int Run(const Options& options) {
         world.SetInputSource(std::move(input));
     }
     if (options.store != ":memory:")
-        world.SetStore(OpenSqliteStore(options.store.empty() ? DefaultStorePath() : options.store,
+        world.SetStore(OpenSqliteStore(options.store.empty() ? DefaultStoreFile() : options.store,
                                        world.GetLog()));
     if (!StartScenes(world, options)) return 1;
 #if HATCHWAY_HAS_WINDOW

@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 #include <vector>
 
+#include "app/FramePacer.h"
 #include "app/GameLoop.h"
 #include "app/Runner.h"
 #include "engine/backends/Window.h"
@@ -25,7 +27,14 @@ Micros Since(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
 }
 
-void PrintFrameStats(std::vector<Micros> frames, Micros firstFrame) {
+// Processor time of the whole program (every thread) so far.
+Micros ProcessorTime() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<Micros>(t.tv_sec) * kMicrosPerSecond + t.tv_nsec / 1000;
+}
+
+void PrintFrameStats(std::vector<Micros> frames, Micros firstFrame, Micros wall, Micros cpu) {
     if (frames.empty()) return;
     std::sort(frames.begin(), frames.end());
     double sum = 0;
@@ -38,12 +47,32 @@ void PrintFrameStats(std::vector<Micros> frames, Micros firstFrame) {
     };
     std::printf(
         "frames %zu  mean %.2f ms (%.1f fps)  median %.2f ms  p95 %.2f ms  max %.2f ms  "
-        "first frame after %.1f ms\n",
+        "first frame after %.1f ms  processor %.2f cores\n",
         frames.size(), mean, mean > 0 ? 1000.0 / mean : 0.0, at(0.5), at(0.95), at(1.0),
-        static_cast<double>(firstFrame) / 1000.0);
+        static_cast<double>(firstFrame) / 1000.0,
+        wall > 0 ? static_cast<double>(cpu) / static_cast<double>(wall) : 0.0);
 }
 
 }  // namespace
+
+void WatchLifecycle(Window& window, World& world) {
+    // Before the system suspends the app or ends it, the stored settings go to disk at once
+    // (this may run on the system's thread; the store allows it).
+    Store& store = world.GetStore();
+    window.SetAppEventHandler([&store](AppEvent e) {
+        if (e == AppEvent::willEnterBackground || e == AppEvent::terminating) store.Flush();
+    });
+}
+
+bool RunWindowPass(Window& window, GameLoop& loop, World& world, Micros now) {
+    window.PumpEvents();
+    for (AppEvent e : window.TakeAppEvents()) {
+        if (e == AppEvent::lowMemory) loop.LowMemory();
+        if (e == AppEvent::terminating) loop.Terminating();
+    }
+    world.SetScreenSize(window.DrawableSize());
+    return loop.Tick(now, window.InFront(), window.TakeWentAway());
+}
 
 int RunInWindow(World& world, const Options& options) {
     const auto start = Clock::now();
@@ -56,6 +85,7 @@ int RunInWindow(World& world, const Options& options) {
     config.width = options.width;
     config.height = options.height;
     config.vsync = !counted;
+    config.gles = options.gles;
     std::string error;
     std::unique_ptr<Window> window = Window::Open(config, error);
     if (!window) {
@@ -77,6 +107,10 @@ int RunInWindow(World& world, const Options& options) {
         world.SetInputSource(std::move(input));
     }
     world.SetRenderer(window->MakeRenderer());
+    WatchLifecycle(*window, world);
+    // A counted run goes as fast as it can, unless a cap is asked for.
+    const int cap = options.fpsCap >= 0 ? options.fpsCap : counted ? 0 : window->DisplayRate();
+    FramePacer pacer(cap, window->Vsync());
 
     // A counted or recorded run steps in fixed 1/60 s frames, like a headless run, so that it
     // shows the same and its recording replays exactly.
@@ -87,9 +121,7 @@ int RunInWindow(World& world, const Options& options) {
     int code = 0;
     while (!window->CloseRequested() && !world.QuitRequested() &&
            (!counted || stepped < options.frames)) {
-        window->PumpEvents();
-        world.SetScreenSize(window->DrawableSize());
-        if (loop.Tick(Since(start), window->InFront())) {
+        if (RunWindowPass(*window, loop, world, Since(start))) {
             ++stepped;
             AfterFrame(world, options);
         }
@@ -104,11 +136,16 @@ int RunInWindow(World& world, const Options& options) {
         if (firstFrame < 0) firstFrame = t;
         frameTimes.push_back(t - previous);
         previous = t;
-        if (loop.Paused()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (loop.Paused())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        else if (const Micros wait = pacer.After(t); wait > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(wait));
     }
+    const Micros wall = Since(start);
+    const Micros cpu = ProcessorTime();
     world.SetRenderer(nullptr);
     world.SetInputSource(nullptr);
-    if (options.fps) PrintFrameStats(frameTimes, firstFrame);
+    if (options.fps) PrintFrameStats(frameTimes, firstFrame, wall, cpu);
     return code;
 }
 

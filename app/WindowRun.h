@@ -3,12 +3,22 @@
 #pragma once
 
 #include "app/Options.h"
+#include "engine/core/GameTime.h"
 
 namespace hw {
 
+class GameLoop;
+class Window;
 class World;
 
 // Exit code of the program; falls back to a headless run when no window can be opened.
 int RunInWindow(World& world, const Options& options);
+
+// Has the world's stored settings put on disk the moment the system says the app goes to the
+// background or ends.
+void WatchLifecycle(Window& window, World& world);
+// One pass of the windowed loop at real time `now`: the window's events (pointer, focus, the
+// app's lifecycle), then a frame when the game is in front. True when a frame ran.
+bool RunWindowPass(Window& window, GameLoop& loop, World& world, Micros now);
 
 }  // namespace hw

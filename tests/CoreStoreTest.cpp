@@ -58,6 +58,20 @@ TEST_F(StoreTest, AbsentKeysReadZeroInEveryStore) {
     EXPECT_EQ(Errors(), 0u);
 }
 
+// What the app does on going to the background: the writes leave the write-ahead log for the
+// file itself, so a copy of the file alone holds them.
+TEST_F(StoreTest, FlushPutsEveryWriteIntoTheFileItself) {
+    const std::string path = PathOf("settings.db");
+    auto store = OpenSqliteStore(path, log);
+    store->SetInt("Coins", 17);
+    ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+    fs::copy_file(path, PathOf("copy.db"));
+    EXPECT_EQ(OpenSqliteStore(PathOf("copy.db"), log)->GetInt("Coins"), 17);
+    EXPECT_EQ(Errors(), 0u);
+}
+
 TEST_F(StoreTest, AStoredIntegerSurvivesReopeningTheFile) {
     const std::string path = PathOf("nested/dirs/settings.db");  // folders are created
     {

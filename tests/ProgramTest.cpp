@@ -1,6 +1,8 @@
-// The hatchway program's options, its headless run and the seeded random numbers it runs on.
+// The hatchway program's options, its headless and windowed runs and the seeded random numbers
+// it runs on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#if HATCHWAY_HAS_WINDOW
+#include <stb_image.h>
+#endif
 
 #include "app/Options.h"
 #include "engine/core/Random.h"
@@ -32,12 +37,18 @@ TEST(ProgramOptions, ParsesTheFlagsAndRejectsBadValues) {
     EXPECT_EQ(o->seed, 7u);
     EXPECT_EQ(o->store, ":memory:");
     EXPECT_TRUE(Parse({"--version"}, error)->version);
+    o = Parse({"--gles", "--fps-cap", "30"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->gles);
+    EXPECT_EQ(o->fpsCap, 30);
+    EXPECT_EQ(Parse({}, error)->fpsCap, -1);  // the display's rate
 
     const std::pair<std::vector<std::string>, std::string> bad[] = {
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", "-1"}, "--frames takes a whole number, got \"-1\""},
         {{"--seed", "12x"}, "--seed takes a whole number, got \"12x\""},
         {{"--size", "540"}, "--size takes WxH, got \"540\""},
+        {{"--fps-cap", "-5"}, "--fps-cap takes a whole number, got \"-5\""},
         {{"--fast"}, "unknown option \"--fast\""},
         {{"--dump-at", "60,0"},
          "--dump-at takes frame numbers from 1 up, as F1,F2,..., got \"60,0\""},
@@ -137,6 +148,41 @@ TEST(Program, AGameRecordedInTheWindowReplaysHeadlessToTheSameDump) {
     EXPECT_EQ(played, ReadFile(dir + "/replay.json"));
     EXPECT_NE(ReadFile(record).find("@6 down"), std::string::npos);
 }
+
+#if HATCHWAY_HAS_WINDOW
+// Level 1 after a second, as `--screenshot` writes it from the desktop and the ES context: the
+// same picture, but for the odd far pixel Mesa rounds one level apart between GLSL and GLSL ES.
+TEST(Program, ScreenshotsOfTheDesktopAndTheEsContextAgree) {
+    std::vector<unsigned char> pictures[2];
+    int width = 0, height = 0;
+    for (const bool es : {false, true}) {
+        const std::string file = ::testing::TempDir() + (es ? "level1_es.png" : "level1_gl.png");
+        std::remove(file.c_str());
+        int status = 0;
+        const std::string out = RunProgram(std::string("--scene 3 --frames 60 --store :memory: ") +
+                                               (es ? "--gles " : "") + "--screenshot " + file,
+                                           status);
+        ASSERT_EQ(status, 0) << out;
+        int channels = 0;
+        unsigned char* data = stbi_load(file.c_str(), &width, &height, &channels, 3);
+        ASSERT_TRUE(data) << out;
+        pictures[es].assign(data, data + static_cast<size_t>(width) * height * 3);
+        stbi_image_free(data);
+    }
+    EXPECT_EQ(width, 540);
+    EXPECT_EQ(height, 960);
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    size_t differing = 0;
+    int worst = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i) {
+        const int d = std::abs(pictures[0][i] - pictures[1][i]);
+        differing += d > 0;
+        worst = std::max(worst, d);
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_LE(differing * 1000, pictures[0].size()) << differing << " channels differ";
+}
+#endif
 
 TEST(RandomNumbers, RangeIsHalfOpenUniformAndRepeatsForASeed) {
     Random a(42), b(42);

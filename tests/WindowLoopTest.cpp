@@ -1,7 +1,8 @@
 // The windowed loop away from the front: no game time passes, audio pauses, and the game goes on
-// where it was on return.
+// where it was on return; frames paced to the display.
 #include <gtest/gtest.h>
 
+#include "app/FramePacer.h"
 #include "app/GameLoop.h"
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
@@ -64,6 +65,36 @@ TEST(WindowLoop, LosingFocusStopsGameTimePausesAudioAndOpensThePausePanel) {
     EXPECT_FALSE(static_cast<RecordingAudio&>(world.Audio()).Paused());
     for (int i = 0; i < 6; ++i) loop.Tick(now + frame * (2 + i), true);
     EXPECT_EQ(alarm.rang, 1);
+}
+
+// Frames shown `every` microseconds apart by a loop that takes `busy` of them to make each: how
+// long the pacer holds each of the last ones.
+TEST(WindowLoop, FramesAreHeldToTheDisplayRateUnlessVsyncWaits) {
+    struct Case {
+        const char* name;
+        int rate;
+        bool vsync;
+        Micros busy;  // time to make and show a frame
+        Micros wait;  // what the pacer should hold each frame for, in the end
+    };
+    const Case cases[] = {
+        {"no vsync, fast frames: capped at 60", 60, false, 2000, 16666 - 2000},
+        {"no vsync, slow frames: not held", 60, false, 25000, 0},
+        {"vsync that waits: nothing added", 60, true, 16667, 0},
+        {"vsync accepted but not waiting: capped", 60, true, 3000, 16666 - 3000},
+        {"no cap", 0, false, 1000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FramePacer pacer(c.rate, c.vsync);
+        Micros now = 0, wait = 0;
+        for (int i = 0; i < 100; ++i) {
+            now += c.busy;
+            wait = pacer.After(now);
+            now += wait;
+        }
+        EXPECT_EQ(wait, c.wait);
+    }
 }
 
 }  // namespace

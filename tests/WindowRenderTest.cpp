@@ -1,10 +1,12 @@
 // Renders a tiny scene through the real window (SDL's offscreen driver with Mesa's software
 // renderer when there is no display) and checks the picture: not blank, and the objects' colours
-// where the objects stand.
+// where the objects stand. Every picture is drawn on a desktop OpenGL and an OpenGL ES context,
+// and the two contexts draw the same scene alike.
 #if HATCHWAY_HAS_WINDOW
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -19,6 +21,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiRect.h"
 
@@ -29,32 +32,58 @@ struct Rgb {
     int r, g, b;
 };
 
-class WindowRender : public ::testing::Test {
+// A window on the desktop or the ES context, with the test's materials known.
+std::unique_ptr<Window> OpenWindow(bool es, std::string& error) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    WindowConfig config;
+    config.vsync = false;
+    config.gles = es;
+    auto& materials = MaterialLibrary::Global();
+    materials.Set("green", {Vec4(0.25f, 0.8f, 0.3f, 1)});
+    materials.Set("red", {Vec4(0.9f, 0.2f, 0.2f, 1)});
+    materials.Set("blue", {Vec4(0.25f, 0.55f, 0.95f, 1)});
+    materials.Set("yellow", {Vec4(1, 0.82f, 0.2f, 1)});
+    return Window::Open(config, error);
+}
+
+GameObject& AddMesh(World& world, const char* name, MeshShape shape, const char* material, Vec3 at,
+                    Vec3 size) {
+    GameObject& o = world.CreateObject(name);
+    o.SetPosition(at);
+    auto& m = o.Add<MeshRenderer>();
+    m.mesh = shape;
+    m.material = Material{material};
+    m.size = size;
+    return o;
+}
+
+// Ground, a box, a ball and a pill under a camera with a sky-blue background.
+void BuildColourScene(World& world) {
+    GameObject& eye = world.CreateObject("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.SetPosition(Vec3(0, 8, -8));
+    eye.SetRotation(LookRotation(Vec3(0, -8, 14)));
+    eye.Add<Camera>().background = Vec4(0.5f, 0.75f, 1, 1);
+    AddMesh(world, "Ground", MeshShape::plane, "green", Vec3(0, 0, 6), Vec3(14, 1, 30));
+    AddMesh(world, "Box", MeshShape::box, "red", Vec3(-2.5f, 0.75f, 4), Vec3(1.5f, 1.5f, 1.5f));
+    AddMesh(world, "Ball", MeshShape::sphere, "blue", Vec3(2.5f, 1, 4), Vec3(2, 2, 2));
+    AddMesh(world, "Pill", MeshShape::capsule, "yellow", Vec3(0, 1, 8), Vec3(1, 2, 1));
+}
+
+// The parameter: whether the context is OpenGL ES.
+class WindowRender : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::string error;
-        WindowConfig config;
-        config.vsync = false;
-        window_ = Window::Open(config, error);
+        window_ = OpenWindow(GetParam(), error);
         if (!window_) GTEST_SKIP() << "no GL context: " << error;
+        ASSERT_EQ(window_->IsEs(), GetParam()) << window_->GlVersion();
         world_.SetScreenSize(window_->DrawableSize());
-        auto& materials = MaterialLibrary::Global();
-        materials.Set("green", {Vec4(0.25f, 0.8f, 0.3f, 1)});
-        materials.Set("red", {Vec4(0.9f, 0.2f, 0.2f, 1)});
-        materials.Set("blue", {Vec4(0.25f, 0.55f, 0.95f, 1)});
-        materials.Set("yellow", {Vec4(1, 0.82f, 0.2f, 1)});
     }
 
     GameObject& Mesh(const char* name, MeshShape shape, const char* material, Vec3 at, Vec3 size) {
-        GameObject& o = world_.CreateObject(name);
-        o.SetPosition(at);
-        auto& m = o.Add<MeshRenderer>();
-        m.mesh = shape;
-        m.material = Material{material};
-        m.size = size;
-        return o;
+        return AddMesh(world_, name, shape, material, at, size);
     }
 
     // The pixel where a world point shows.
@@ -74,7 +103,7 @@ class WindowRender : public ::testing::Test {
     void Draw(const char* file) {
         window_->Draw(world_);
         pixels_ = window_->ReadPixels();
-        window_->SaveScreenshot(::testing::TempDir() + file);
+        window_->SaveScreenshot(::testing::TempDir() + (GetParam() ? "es_" : "gl_") + file);
     }
 
     World world_;
@@ -82,16 +111,8 @@ class WindowRender : public ::testing::Test {
     std::vector<unsigned char> pixels_;
 };
 
-TEST_F(WindowRender, SceneShowsEachObjectInItsColour) {
-    GameObject& eye = world_.CreateObject("Main Camera");
-    eye.SetTag("MainCamera");
-    eye.SetPosition(Vec3(0, 8, -8));
-    eye.SetRotation(LookRotation(Vec3(0, -8, 14)));
-    eye.Add<Camera>().background = Vec4(0.5f, 0.75f, 1, 1);
-    Mesh("Ground", MeshShape::plane, "green", Vec3(0, 0, 6), Vec3(14, 1, 30));
-    Mesh("Box", MeshShape::box, "red", Vec3(-2.5f, 0.75f, 4), Vec3(1.5f, 1.5f, 1.5f));
-    Mesh("Ball", MeshShape::sphere, "blue", Vec3(2.5f, 1, 4), Vec3(2, 2, 2));
-    Mesh("Pill", MeshShape::capsule, "yellow", Vec3(0, 1, 8), Vec3(1, 2, 1));
+TEST_P(WindowRender, SceneShowsEachObjectInItsColour) {
+    BuildColourScene(world_);
     Draw("render_scene.png");
 
     std::set<int> colours;
@@ -125,7 +146,7 @@ bool Shows(Rgb pixel, Vec4 material) {
 // Frames are gathered while the render thread draws the ones before: each picture shows the world
 // as it was when its frame was gathered, however the world changes while it is drawn, and two
 // frames in a row without showing one (the paused game) keep apart.
-TEST_F(WindowRender, EachFrameShowsTheWorldAsItWasWhenGathered) {
+TEST_P(WindowRender, EachFrameShowsTheWorldAsItWasWhenGathered) {
     GameObject& eye = world_.CreateObject("Main Camera");
     eye.SetTag("MainCamera");
     eye.SetPosition(Vec3(0, 8, -8));
@@ -155,7 +176,7 @@ TEST_F(WindowRender, EachFrameShowsTheWorldAsItWasWhenGathered) {
 // Round shapes are drawn by casting rays in a rectangle around them: the corners of the rectangle
 // show what lies behind, each shape hides and is hidden at its own depth, and a shape whose
 // bounds hold the camera still shows.
-TEST_F(WindowRender, RoundShapesAreExactAndMeetOthersAtTheirTrueDepth) {
+TEST_P(WindowRender, RoundShapesAreExactAndMeetOthersAtTheirTrueDepth) {
     GameObject& eye = world_.CreateObject("Main Camera");
     eye.SetTag("MainCamera");
     eye.SetPosition(Vec3(0, 0, -10));
@@ -204,7 +225,7 @@ TEST_F(WindowRender, RoundShapesAreExactAndMeetOthersAtTheirTrueDepth) {
 
 // A round shape is ray-cast only in the rectangle around its outline: tilted, and seen off its
 // axis, every shape still shows out to its farthest parts.
-TEST_F(WindowRender, TiltedRoundShapesShowOutToTheirFarthestParts) {
+TEST_P(WindowRender, TiltedRoundShapesShowOutToTheirFarthestParts) {
     GameObject& eye = world_.CreateObject("Main Camera");
     eye.SetTag("MainCamera");
     eye.SetPosition(Vec3(1, 2, -12));
@@ -248,7 +269,7 @@ TEST_F(WindowRender, TiltedRoundShapesShowOutToTheirFarthestParts) {
     }
 }
 
-TEST_F(WindowRender, LevelOneShowsItsTrackAndEggsWhereTheyStand) {
+TEST_P(WindowRender, LevelOneShowsItsTrackAndEggsWhereTheyStand) {
     SceneErrors errors;
     RegisterScenes(world_, Assets::Default(), errors);
     if (!world_.Scenes().count(3)) GTEST_SKIP() << "no level 1 scene yet";
@@ -310,7 +331,7 @@ TEST(WindowCamera, WithoutACameraTheDefaultViewLooksForwardWithXToTheRight) {
     EXPECT_TRUE(view.Mirrored());
 }
 
-TEST_F(WindowRender, InterfaceDrawsOverTheScene) {
+TEST_P(WindowRender, InterfaceDrawsOverTheScene) {
     Mesh("Ground", MeshShape::plane, "green", Vec3(0, 0, 6), Vec3(14, 1, 30));
     GameObject& canvas = world_.CreateObject("Canvas");
     canvas.Add<Canvas>();
@@ -329,6 +350,48 @@ TEST_F(WindowRender, InterfaceDrawsOverTheScene) {
         << inside.r << " " << inside.g << " " << inside.b;
     const Rgb outside = PixelAt(Vec2(400, world_.ScreenSize().y - 80 * unit.y));
     EXPECT_LT(outside.r, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, WindowRender, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Es" : "Desktop"; });
+
+// The shaders are compiled as GLSL 3.30 core on one context and GLSL ES 3.00 on the other; Mesa
+// rounds a handful of far, dim pixels differently between the two (by one level of one channel),
+// and nothing more may differ.
+TEST(WindowContexts, DesktopAndEsDrawTheSamePicture) {
+    std::vector<unsigned char> pictures[2];
+    for (const bool es : {false, true}) {
+        std::string error;
+        auto window = OpenWindow(es, error);
+        if (!window) GTEST_SKIP() << "no GL context: " << error;
+        World world;
+        world.SetScreenSize(window->DrawableSize());
+        BuildColourScene(world);
+        GameObject& canvas = world.CreateObject("Canvas");
+        canvas.Add<Canvas>();
+        GameObject& panel = world.CreateObject("Panel", &canvas);
+        auto& rect = panel.Add<UiRect>();
+        rect.position = Vec2(0, 300);
+        rect.size = Vec2(300, 80);
+        panel.Add<Image>().sprite = "rounded";
+        GameObject& label = world.CreateObject("Label", &panel);
+        auto& labelRect = label.Add<UiRect>();
+        labelRect.anchorMin = Vec2(0, 0);
+        labelRect.anchorMax = Vec2(1, 1);
+        label.Add<Text>().text = "SKIP 10";
+        window->Draw(world);
+        pictures[es] = window->ReadPixels();
+    }
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    size_t differing = 0;
+    int worst = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i) {
+        const int d = std::abs(pictures[0][i] - pictures[1][i]);
+        differing += d > 0;
+        worst = std::max(worst, d);
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_LE(differing * 1000, pictures[0].size()) << differing << " channels differ";
 }
 
 }  // namespace

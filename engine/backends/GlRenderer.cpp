@@ -698,7 +698,7 @@ void GlRenderer::Submit(int frame) {
 
     glViewport(0, 0, width, height);
     glClearColor(camera.background.r, camera.background.g, camera.background.b, 1);
-    glClearDepth(1.0);
+    // The depth clears to its default, 1 (glClearDepth is not in OpenGL ES).
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const bool mirrored = camera.Mirrored();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "engine/backends/GlRenderer.h"
 #include "engine/backends/RenderThread.h"
@@ -23,7 +24,15 @@ struct PointerFeed {
     bool went_up = false;
     Vec2 position{0, 0};
     SDL_FingerID finger = 0;
-    bool fingerDown = false;
+    bool fingerDown = false;  // the press is the finger's
+    bool mouseDown = false;   // the press is the mouse's
+
+    // Ends the press where the pointer is, as a lift would: the game sees a release, so nothing
+    // goes on steering from a button or a finger whose release the window never received.
+    void EndPress() {
+        if (held) went_up = true;
+        held = fingerDown = mouseDown = false;
+    }
 };
 
 class WindowInput : public InputSource {
@@ -54,6 +63,41 @@ void KeepGlDriverLoaded() {
         nullptr);
 }
 
+AppEvent ToAppEvent(Uint32 type, bool& known) {
+    known = true;
+    switch (type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+            return AppEvent::willEnterBackground;
+        case SDL_APP_DIDENTERBACKGROUND:
+            return AppEvent::didEnterBackground;
+        case SDL_APP_DIDENTERFOREGROUND:
+            return AppEvent::didEnterForeground;
+        case SDL_APP_TERMINATING:
+            return AppEvent::terminating;
+        case SDL_APP_LOWMEMORY:
+            return AppEvent::lowMemory;
+        default:
+            known = false;
+            return AppEvent::lowMemory;
+    }
+}
+
+Uint32 ToSdlType(AppEvent event) {
+    switch (event) {
+        case AppEvent::willEnterBackground:
+            return SDL_APP_WILLENTERBACKGROUND;
+        case AppEvent::didEnterBackground:
+            return SDL_APP_DIDENTERBACKGROUND;
+        case AppEvent::didEnterForeground:
+            return SDL_APP_DIDENTERFOREGROUND;
+        case AppEvent::terminating:
+            return SDL_APP_TERMINATING;
+        case AppEvent::lowMemory:
+            break;
+    }
+    return SDL_APP_LOWMEMORY;
+}
+
 class WindowRenderer : public Renderer {
   public:
     explicit WindowRenderer(Window& window) : window_(window) {}
@@ -76,6 +120,22 @@ struct Window::Impl {
     int nextFrame = 0;                    // the renderer's frame that Draw gathers next
     std::array<uint64_t, 2> submitted{};  // the job that draws each frame
     uint64_t presented = 0;               // the job that shows the frame before
+    bool es = false;
+    std::string glVersion;
+    bool vsync = false;
+    int displayRate = 60;
+    std::function<void(AppEvent)> appHandler;  // called from the event watch
+    std::vector<AppEvent> appEvents;           // seen by PumpEvents, not yet taken
+
+    // Lifecycle events must be answered before the system suspends the app, which may be before
+    // the main loop polls again: SDL calls this as each event is sent.
+    static int Watch(void* data, SDL_Event* e) {
+        auto* impl = static_cast<Impl*>(data);
+        bool known = false;
+        const AppEvent event = ToAppEvent(e->type, known);
+        if (known && impl->appHandler) impl->appHandler(event);
+        return 1;
+    }
 
     bool threadAttached = false;  // the render thread made the context current
 
@@ -92,6 +152,7 @@ struct Window::Impl {
         } else {
             ReleaseGl();
         }
+        SDL_DelEventWatch(&Impl::Watch, this);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -127,8 +188,13 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     if (SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1) != 0 ||
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24) != 0)
         return failed("cannot set up OpenGL");
+#ifdef __ANDROID__
+    const bool onlyEs = true;
+#else
+    const bool onlyEs = config.gles;
+#endif
     bool es = false;
-    for (int attempt = 0; attempt < 2 && !impl.context; ++attempt) {
+    for (int attempt = onlyEs ? 1 : 0; attempt < 2 && !impl.context; ++attempt) {
         es = attempt == 1;
         if (SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                                 es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE) !=
@@ -147,9 +213,16 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     // A context that cannot be made current (a size the driver refuses) has no GL to call.
     if (SDL_GL_MakeCurrent(impl.window, impl.context) != 0)
         return failed("cannot use the OpenGL context");
-    // Without vsync from the driver a window still works; it only draws more often.
-    if (SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) != 0 && config.vsync)
-        SDL_GL_SetSwapInterval(0);
+    impl.es = !epoxy_is_desktop_gl();
+    if (const GLubyte* version = glGetString(GL_VERSION))
+        impl.glVersion = reinterpret_cast<const char*>(version);
+    // Without vsync from the driver a window still works; the loop then caps its frames.
+    impl.vsync = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!impl.vsync) SDL_GL_SetSwapInterval(0);
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(impl.window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        impl.displayRate = mode.refresh_rate;
     KeepGlDriverLoaded();
     impl.renderer = std::make_unique<GlRenderer>();
     const std::string font = std::string(HATCHWAY_SOURCE_DIR) + "/assets/fonts/DejaVuSans-Bold.ttf";
@@ -173,6 +246,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
         if (SDL_GL_MakeCurrent(impl.window, impl.context) != 0) impl.renderer.release();
         return failed("cannot use the OpenGL context on the render thread");
     }
+    SDL_AddEventWatch(&Impl::Watch, &impl);
     return w;
 }
 
@@ -182,16 +256,28 @@ void Window::PumpEvents() {
     const Vec2 scale = impl.PixelScale();
     int pw = 0, ph = 0;
     SDL_GL_GetDrawableSize(impl.window, &pw, &ph);
+    // Away from the front the window may never hear of the release (the button let go over
+    // another window, the finger lifted after the system took the screen): the press ends here.
+    auto goAway = [&] {
+        wentAway_ = true;
+        feed.EndPress();
+    };
+    auto finger = [&](const SDL_TouchFingerEvent& t) { return Vec2(t.x * pw, t.y * ph); };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        bool lifecycle = false;
+        const AppEvent app = ToAppEvent(e.type, lifecycle);
+        if (lifecycle) impl.appEvents.push_back(app);
         switch (e.type) {
             case SDL_QUIT:
+            case SDL_APP_TERMINATING:
                 closeRequested_ = true;
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         focused_ = false;
+                        goAway();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         focused_ = true;
@@ -199,6 +285,7 @@ void Window::PumpEvents() {
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
                         minimised_ = true;
+                        goAway();
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SHOWN:
@@ -210,53 +297,165 @@ void Window::PumpEvents() {
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-                minimised_ = true;
+            case SDL_APP_DIDENTERBACKGROUND:
+                background_ = true;
+                goAway();
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                minimised_ = false;
+                background_ = false;
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                    feed.held = feed.went_down = true;
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
+                    !feed.fingerDown) {
+                    feed.held = feed.went_down = feed.mouseDown = true;
                     feed.position = Vec2(e.button.x, e.button.y) * scale;
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
-                    feed.held) {
-                    feed.held = false;
-                    feed.went_up = true;
+                    feed.mouseDown) {
                     feed.position = Vec2(e.button.x, e.button.y) * scale;
+                    feed.EndPress();
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID && !feed.fingerDown)
-                    feed.position = Vec2(e.motion.x, e.motion.y) * scale;
+                if (e.motion.which == SDL_TOUCH_MOUSEID || feed.fingerDown) break;
+                feed.position = Vec2(e.motion.x, e.motion.y) * scale;
+                // The button came up where the window did not see it.
+                if (feed.mouseDown && !(e.motion.state & SDL_BUTTON_LMASK)) feed.EndPress();
                 break;
             case SDL_FINGERDOWN:
-                if (!feed.fingerDown) {
+                if (!feed.held) {
                     feed.fingerDown = true;
                     feed.finger = e.tfinger.fingerId;
                     feed.held = feed.went_down = true;
-                    feed.position = Vec2(e.tfinger.x * pw, e.tfinger.y * ph);
+                    feed.position = finger(e.tfinger);
                 }
                 break;
             case SDL_FINGERMOTION:
                 if (feed.fingerDown && e.tfinger.fingerId == feed.finger)
-                    feed.position = Vec2(e.tfinger.x * pw, e.tfinger.y * ph);
+                    feed.position = finger(e.tfinger);
                 break;
             case SDL_FINGERUP:
                 if (feed.fingerDown && e.tfinger.fingerId == feed.finger) {
-                    feed.fingerDown = false;
-                    feed.held = false;
-                    feed.went_up = true;
-                    feed.position = Vec2(e.tfinger.x * pw, e.tfinger.y * ph);
+                    feed.position = finger(e.tfinger);
+                    feed.EndPress();
                 }
                 break;
             default:
                 break;
         }
     }
+}
+
+bool Window::TakeWentAway() {
+    const bool away = wentAway_ || !InFront();
+    wentAway_ = false;
+    return away;
+}
+
+void Window::SetAppEventHandler(std::function<void(AppEvent)> handler) {
+    impl_->appHandler = std::move(handler);
+}
+
+std::vector<AppEvent> Window::TakeAppEvents() {
+    return std::exchange(impl_->appEvents, {});
+}
+
+void Window::Inject(const InjectedEvent& event) {
+    SDL_Event e{};
+    const Uint32 id = SDL_GetWindowID(impl_->window);
+    auto fingerEvent = [&](Uint32 type) {
+        e.type = type;
+        e.tfinger.timestamp = SDL_GetTicks();
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = event.finger;
+        e.tfinger.x = event.position.x;
+        e.tfinger.y = event.position.y;
+        e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+        e.tfinger.windowID = id;
+    };
+    auto buttonEvent = [&](Uint32 type) {
+        e.type = type;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<Sint32>(event.position.x);
+        e.button.y = static_cast<Sint32>(event.position.y);
+    };
+    auto windowEvent = [&](Uint8 what) {
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = id;
+        e.window.event = what;
+    };
+    switch (event.kind) {
+        case InjectedEvent::fingerDown:
+            fingerEvent(SDL_FINGERDOWN);
+            break;
+        case InjectedEvent::fingerMove:
+            fingerEvent(SDL_FINGERMOTION);
+            break;
+        case InjectedEvent::fingerUp:
+            fingerEvent(SDL_FINGERUP);
+            break;
+        case InjectedEvent::mouseDown:
+            buttonEvent(SDL_MOUSEBUTTONDOWN);
+            break;
+        case InjectedEvent::mouseUp:
+            buttonEvent(SDL_MOUSEBUTTONUP);
+            break;
+        case InjectedEvent::mouseMove:
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = id;
+            e.motion.state = event.leftHeld ? SDL_BUTTON_LMASK : 0;
+            e.motion.x = static_cast<Sint32>(event.position.x);
+            e.motion.y = static_cast<Sint32>(event.position.y);
+            break;
+        case InjectedEvent::focusLost:
+            windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+            break;
+        case InjectedEvent::focusGained:
+            windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+            break;
+        case InjectedEvent::minimised:
+            windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+            break;
+        case InjectedEvent::restored:
+            windowEvent(SDL_WINDOWEVENT_RESTORED);
+            break;
+        case InjectedEvent::appEvent:
+            e.type = ToSdlType(event.app);
+            break;
+        case InjectedEvent::quit:
+            e.type = SDL_QUIT;
+            break;
+    }
+    SDL_PushEvent(&e);
+}
+
+bool Window::IsEs() const {
+    return impl_->es;
+}
+
+const std::string& Window::GlVersion() const {
+    return impl_->glVersion;
+}
+
+bool Window::Vsync() const {
+    return impl_->vsync;
+}
+
+int Window::DisplayRate() const {
+    return impl_->displayRate;
+}
+
+std::string PreferenceFolder() {
+    char* path = SDL_GetPrefPath("", "hatchway");
+    if (!path) return "";
+    std::string folder = path;
+    SDL_free(path);
+    return folder;
 }
 
 Vec2 Window::DrawableSize() const {

@@ -1,9 +1,12 @@
-// The game's window: an SDL window with an OpenGL context, portrait 540x960 by default,
-// resizable and high-DPI aware. It turns mouse and touch events into the one pointer of the input
-// state, tracks whether the game is in front (focused and not minimised), and draws the world
-// through the GL renderer. Also opens SDL audio. Only this library includes SDL or GL.
+// The game's window: an SDL window with an OpenGL 3.3 core or OpenGL ES 3.0 context, portrait
+// 540x960 by default, resizable and high-DPI aware. It turns mouse and touch events into the one
+// pointer of the input state, tracks whether the game is in front (focused, not minimised, not in
+// the background), reports the app's lifecycle events, and draws the world through the GL
+// renderer. Also opens SDL audio. Only this library includes SDL or GL.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +25,44 @@ struct WindowConfig {
     int height = 960;
     std::string title = "Hatchway";
     bool vsync = true;
+    // OpenGL ES 3.0 instead of desktop OpenGL 3.3 core (always on Android). Without it a
+    // machine that has no desktop context still gets an ES one.
+    bool gles = false;
+};
+
+// The app's lifecycle as the system reports it (on a phone: sent to the background, brought
+// back, about to be killed, short of memory).
+enum class AppEvent {
+    willEnterBackground,
+    didEnterBackground,
+    didEnterForeground,
+    terminating,
+    lowMemory
+};
+
+// An event handed to the window's event queue as the system would send it: what tests use to
+// drive the real loop without a touch screen or a window manager. Finger positions are 0..1 of
+// the window (outside it when the finger is), mouse positions are window points.
+struct InjectedEvent {
+    enum Kind {
+        fingerDown,
+        fingerMove,
+        fingerUp,
+        mouseDown,
+        mouseUp,
+        mouseMove,
+        focusLost,
+        focusGained,
+        minimised,
+        restored,
+        appEvent,
+        quit
+    };
+    Kind kind;
+    Vec2 position{0, 0};
+    int64_t finger = 0;
+    bool leftHeld = false;  // mouseMove: whether the left button is down during the move
+    AppEvent app = AppEvent::lowMemory;  // appEvent: which one
 };
 
 class Window {
@@ -35,8 +76,28 @@ class Window {
     // Handles the pending window events; call once per pass of the loop, before the frame.
     void PumpEvents();
     bool CloseRequested() const { return closeRequested_; }
-    // Whether the game is in front: focused (or never told otherwise) and not minimised.
-    bool InFront() const { return focused_ && !minimised_; }
+    // Whether the game is in front: focused (or never told otherwise), not minimised and not in
+    // the background.
+    bool InFront() const { return focused_ && !minimised_ && !background_; }
+    // Whether the game has been away (out of front) at any moment since the last call: a phone
+    // may send it to the background and bring it back between two passes of the loop.
+    bool TakeWentAway();
+    // Called at once for each lifecycle event, on the thread that sends it (on Android the
+    // system's, before the app is suspended), so it must only do what is safe from any thread.
+    // The events also reach PumpEvents.
+    void SetAppEventHandler(std::function<void(AppEvent)> handler);
+    // Lifecycle events PumpEvents has seen since the last call, in order.
+    std::vector<AppEvent> TakeAppEvents();
+    // Puts an event into the window's queue; the next PumpEvents handles it.
+    void Inject(const InjectedEvent& event);
+
+    // Whether the context is OpenGL ES, and its version string.
+    bool IsEs() const;
+    const std::string& GlVersion() const;
+    // Whether the swap waits for the display (vsync was asked for and the driver accepted it).
+    bool Vsync() const;
+    // The display's refresh rate in frames per second (60 when the display does not say).
+    int DisplayRate() const;
     // Size of the drawable area in pixels (larger than the window size on high-DPI screens).
     Vec2 DrawableSize() const;
 
@@ -66,10 +127,16 @@ class Window {
     bool closeRequested_ = false;
     bool focused_ = true;
     bool minimised_ = false;
+    bool background_ = false;
+    bool wentAway_ = false;
 };
 
 // SDL audio playing the given clips, synthesised when it opens; nullptr (with `error`) when no
 // device opens.
 std::unique_ptr<AudioOutput> OpenSdlAudio(const std::vector<ToneClip>& clips, std::string& error);
+
+// SDL's per-app folder for files the game writes (ends with '/'), created if needed; "" when
+// the system has none.
+std::string PreferenceFolder();
 
 }  // namespace hw

@@ -57,6 +57,13 @@ class SqliteStore : public Store {
         Finish(del_, key);
     }
 
+    // The write-ahead log is copied into the file and emptied, with the file synced: the writes
+    // are then in the file itself, even across a power loss.
+    bool Flush() override {
+        return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                         nullptr) == SQLITE_OK;
+    }
+
   private:
     void Prepare(sqlite3_stmt*& stmt, const char* sql) {
         if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {

@@ -19,6 +19,10 @@ class Store {
     virtual bool HasKey(std::string_view key) const = 0;
     virtual void SetInt(std::string_view key, int value) = 0;
     virtual void DeleteKey(std::string_view key) = 0;
+    // Puts every write so far into the store's own file on disk (the app is about to be sent to
+    // the background or ended, and may not run again). False when that fails. Safe to call from
+    // another thread than the game's.
+    virtual bool Flush() { return true; }
 };
 
 // A store that lives in memory only (tests, headless runs that must not touch the disk).

@@ -128,6 +128,11 @@ const PrefabPlan* Assets::Prefab(std::string_view name, const SceneError& site,
     return (prefabs_[key] = std::move(prefab)).get();
 }
 
+void Assets::DropCaches() {
+    prefabs_.clear();
+    prefabErrors_.clear();
+}
+
 std::vector<std::string> Assets::PrefabNames() const {
     std::vector<std::string> names;
     std::error_code ec;

@@ -48,6 +48,9 @@ class Assets {
     const PrefabPlan* Prefab(std::string_view name, const SceneError& site, SceneErrors& errors);
     // Names of every prefab file, sorted.
     std::vector<std::string> PrefabNames() const;
+    // Forgets the prefabs read so far (they are read again when next used): the system is short
+    // of memory. Call between frames, while no scene is being built.
+    void DropCaches();
 
   private:
     void LoadShared();
