@@ -2,12 +2,17 @@
 // that fail without stopping the game.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
@@ -109,6 +114,59 @@ TEST_F(StoreTest, EveryWriteThatReturnedSurvivesAKilledGame) {
     EXPECT_EQ(Errors(), 0u);
 }
 
+// A writer of the real store killed at random moments: every write it had seen return is in the
+// file, which opens clean. HATCHWAY_KILL_ROUNDS sets the number of kills (bench/store_kill runs
+// 1,000).
+TEST_F(StoreTest, KilledAtRandomMomentsTheStoreKeepsEveryAcknowledgedWrite) {
+    const char* env = std::getenv("HATCHWAY_KILL_ROUNDS");
+    const int rounds = env ? std::atoi(env) : 50;
+    const std::string path = PathOf("settings.db");
+    std::mt19937 random(12345);
+    int acknowledged = 0;  // the last value of every round before
+    for (int round = 0; round < rounds; ++round) {
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            Log quiet;
+            quiet.SetEcho(false);
+            auto store = OpenSqliteStore(path, quiet);
+            for (int i = store->GetInt("Coins") + 1;; ++i) {
+                store->SetInt("Coins", i);
+                store->SetInt("HouseTriggerProgress", i % 7);
+                if (!quiet.Lines().empty()) _exit(1);  // a failed write is no acknowledgement
+                if (write(pipeEnds[1], &i, sizeof i) != sizeof i) _exit(2);
+            }
+        }
+        close(pipeEnds[1]);
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+        int value = 0;
+        bool acknowledgedNow = false;
+        while (read(pipeEnds[0], &value, sizeof value) == sizeof value) {
+            acknowledged = value;
+            acknowledgedNow = true;
+        }
+        close(pipeEnds[0]);
+        auto store = OpenSqliteStore(path, log);
+        // The write after the last acknowledged one may have landed too, not more.
+        const int coins = store->GetInt("Coins");
+        EXPECT_GE(coins, acknowledged) << "round " << round;
+        EXPECT_LE(coins, acknowledged + 1) << "round " << round;
+        if (acknowledgedNow && coins == acknowledged) {
+            EXPECT_EQ(store->GetInt("HouseTriggerProgress"), acknowledged % 7) << "round " << round;
+        }
+        acknowledged = coins;
+        ASSERT_EQ(Errors(), 0u) << "round " << round << ": " << log.Lines()[0].text;
+    }
+}
+
 // Writes fail as on a full disk: the file size limit holds for every user, root included.
 class FullDisk {
   public:
@@ -171,6 +229,106 @@ TEST_F(StoreTest, AFileThatCannotBeOpenedIsLoggedAndValuesStayInMemory) {
     EXPECT_EQ(log.Lines()[0].text.rfind("stored settings: cannot open ", 0), 0u);
     store->SetInt("Coins", 3);
     EXPECT_EQ(store->GetInt("Coins"), 3);
+}
+
+void Exec(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+std::string Content(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file SQLite still opens and reads the settings of, but whose integrity check fails: the
+// last page of another table is overwritten.
+void Damage(const std::string& path) {
+    Exec(path,
+         "PRAGMA journal_mode=DELETE; CREATE TABLE filler(x); WITH RECURSIVE n(i) AS (SELECT 1 "
+         "UNION ALL SELECT i + 1 FROM n WHERE i < 50) INSERT INTO filler SELECT randomblob(900) "
+         "FROM n;");
+    const auto size = fs::file_size(path);
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(size - 4096));
+    const std::string garbage(64, '\xff');
+    file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
+TEST_F(StoreTest, ADamagedFileIsKeptAsideAndWhatCanBeReadIsCarriedOver) {
+    const std::string path = PathOf("settings.db");
+    {
+        auto store = OpenSqliteStore(path, log);
+        store->SetInt("Coins", 77);
+        store->SetInt("UserAge", 30);
+    }
+    Damage(path);
+    const std::string damaged = Content(path);
+    auto store = OpenSqliteStore(path, log);
+    EXPECT_EQ(store->GetInt("Coins"), 77);
+    EXPECT_EQ(store->GetInt("UserAge"), 30);
+    ASSERT_EQ(Errors(), 1u);
+    const std::string& line = log.Lines()[0].text;
+    EXPECT_EQ(line.rfind("stored settings: " + path + " is damaged (", 0), 0u) << line;
+    EXPECT_NE(line.find("; kept as " + path + ".damaged-1, 2 values read from it carried over"),
+              std::string::npos)
+        << line;
+    EXPECT_EQ(Content(path + ".damaged-1"), damaged);  // nothing of the old file is lost
+    store->SetInt("Coins", 78);
+    store.reset();
+    auto reopened = OpenSqliteStore(path, log);  // the new file is sound
+    EXPECT_EQ(reopened->GetInt("Coins"), 78);
+    EXPECT_EQ(reopened->GetInt("UserAge"), 30);
+    EXPECT_EQ(Errors(), 1u);
+}
+
+TEST_F(StoreTest, AFileThatIsNoDatabaseIsKeptAsideAndTheGameGoesOn) {
+    const std::string path = PathOf("settings.db");
+    const std::string text(8192, 'x');
+    std::ofstream(path, std::ios::binary) << text;
+    auto store = OpenSqliteStore(path, log);
+    ASSERT_EQ(Errors(), 1u);
+    EXPECT_EQ(log.Lines()[0].text, "stored settings: " + path +
+                                       " is damaged (file is not a database); kept as " + path +
+                                       ".damaged-1, 0 values read from it carried over");
+    EXPECT_EQ(Content(path + ".damaged-1"), text);
+    store->SetInt("Coins", 4);
+    store.reset();
+    EXPECT_EQ(OpenSqliteStore(path, log)->GetInt("Coins"), 4);
+    EXPECT_EQ(Errors(), 1u);
+}
+
+// A file the game may read but not write (for root too: the writer runs as another user).
+TEST_F(StoreTest, AReadOnlyFileServesItsValuesAndLosesNothing) {
+    const std::string path = PathOf("settings.db");
+    {
+        auto store = OpenSqliteStore(path, log);
+        store->SetInt("Coins", 12);
+    }
+    const std::string before = Content(path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir, fs::perms::all);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
+        Log quiet;
+        quiet.SetEcho(false);
+        auto store = OpenSqliteStore(path, quiet);
+        if (store->GetInt("Coins") != 12) _exit(5);
+        store->SetInt("Coins", 13);
+        size_t errors = 0;
+        for (const LogLine& line : quiet.Lines()) errors += line.level == LogLevel::Error;
+        // The value read, the new one kept in memory, and the failed write logged.
+        _exit(store->GetInt("Coins") == 13 && errors >= 1 ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Content(path), before);
+    EXPECT_EQ(OpenSqliteStore(path, log)->GetInt("Coins"), 12);
 }
 
 TEST_F(StoreTest, TheDefaultFileLivesInTheUsersDataFolder) {

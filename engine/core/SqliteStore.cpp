@@ -14,7 +14,10 @@ namespace {
 
 class SqliteStore : public Store {
   public:
-    SqliteStore(sqlite3* db, Log& log) : db_(db), log_(log) {
+    // `carried` are values saved from a damaged file that this one replaces: they are written
+    // before anything else.
+    SqliteStore(sqlite3* db, Log& log, const MemoryStore::Values& carried = {})
+        : db_(db), log_(log) {
         Prepare(set_,
                 "INSERT INTO settings(key, value) VALUES(?1, ?2) "
                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
@@ -29,6 +32,7 @@ class SqliteStore : public Store {
             }
         }
         sqlite3_finalize(all);
+        for (const auto& [key, value] : carried) SetInt(key, value);
     }
     ~SqliteStore() override {
         sqlite3_finalize(set_);
@@ -98,6 +102,58 @@ bool Exec(sqlite3* db, const char* sql, Log& log) {
     return true;
 }
 
+// Why the file's content cannot be trusted, or "" when it is sound (or could not be checked for
+// another reason, such as a lock, which the writes then report).
+std::string Damage(sqlite3* db) {
+    sqlite3_stmt* check = nullptr;
+    std::string problem;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (text && std::string_view(text) != "ok" && problem.empty()) problem = text;
+        rc = SQLITE_OK;
+    }
+    if ((rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB) && problem.empty())
+        problem = sqlite3_errmsg(db);
+    sqlite3_finalize(check);
+    return problem;
+}
+
+// Whatever rows of the settings table can still be read.
+MemoryStore::Values Salvage(sqlite3* db) {
+    MemoryStore::Values values;
+    sqlite3_stmt* all = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &all, nullptr) == SQLITE_OK)
+        while (sqlite3_step(all) == SQLITE_ROW)
+            if (const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(all, 0)))
+                values[k] = sqlite3_column_int(all, 1);
+    sqlite3_finalize(all);
+    return values;
+}
+
+// A name beside `path` that no file has yet: "settings.db.damaged-1", "-2", ...
+std::string AsideName(const std::string& path) {
+    for (int n = 1;; ++n) {
+        std::string name = path + ".damaged-" + std::to_string(n);
+        std::error_code ec;
+        if (!std::filesystem::exists(name, ec) && !std::filesystem::exists(name + "-wal", ec))
+            return name;
+    }
+}
+
+sqlite3* OpenFile(const std::string& path, Log& log) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        log.Error("stored settings: cannot open " + path + ": " +
+                  (db ? sqlite3_errmsg(db) : "out of memory"));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 1000);
+    return db;
+}
+
 }  // namespace
 
 std::string DefaultStorePath() {
@@ -116,15 +172,37 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, Log& log) {
     std::error_code ec;
     const auto dir = std::filesystem::path(path).parent_path();
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        log.Error("stored settings: cannot open " + path + ": " +
-                  (db ? sqlite3_errmsg(db) : "out of memory"));
+    sqlite3* db = OpenFile(path, log);
+    if (!db) return std::make_unique<MemoryStore>();
+    // A damaged file is kept aside, never written over: what can still be read of it is carried
+    // into a new file, and the player's coins are not lost without a word.
+    MemoryStore::Values carried;
+    if (const std::string damage = Damage(db); !damage.empty()) {
+        carried = Salvage(db);
         sqlite3_close(db);
-        return std::make_unique<MemoryStore>();
+        const std::string aside = AsideName(path);
+        std::error_code ec;
+        std::filesystem::rename(path, aside, ec);
+        if (!ec && std::filesystem::exists(path + "-wal"))
+            std::filesystem::rename(path + "-wal", aside + "-wal", ec);
+        std::filesystem::remove(path + "-shm");
+        const std::string what = "stored settings: " + path + " is damaged (" + damage + ")";
+        const std::string kept = std::to_string(carried.size()) + " values read from it";
+        if (ec) {
+            log.Error(what + "; cannot keep it aside (" + ec.message() + "); the " + kept +
+                      " are kept in memory only");
+            auto memory = std::make_unique<MemoryStore>();
+            for (const auto& [key, value] : carried) memory->SetInt(key, value);
+            return memory;
+        }
+        log.Error(what + "; kept as " + aside + ", " + kept + " carried over");
+        db = OpenFile(path, log);
+        if (!db) {
+            auto memory = std::make_unique<MemoryStore>();
+            for (const auto& [key, value] : carried) memory->SetInt(key, value);
+            return memory;
+        }
     }
-    sqlite3_busy_timeout(db, 1000);
     // A file that can be read but not written still serves its values; writes then log errors.
     Exec(db, "PRAGMA journal_mode=WAL", log);
     Exec(db, "PRAGMA synchronous=NORMAL", log);
@@ -132,7 +210,7 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, Log& log) {
          "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT "
          "NULL)",
          log);
-    return std::make_unique<SqliteStore>(db, log);
+    return std::make_unique<SqliteStore>(db, log, carried);
 }
 
 }  // namespace hw

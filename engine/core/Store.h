@@ -28,17 +28,21 @@ class Store {
 // A store that lives in memory only (tests, headless runs that must not touch the disk).
 class MemoryStore : public Store {
   public:
+    using Values = std::map<std::string, int, std::less<>>;
+
     int GetInt(std::string_view key) const override;
     bool HasKey(std::string_view key) const override;
     void SetInt(std::string_view key, int value) override;
     void DeleteKey(std::string_view key) override;
 
   private:
-    std::map<std::string, int, std::less<>> values_;
+    Values values_;
 };
 
 // A store kept in an SQLite file (write-ahead log, each write its own transaction).
-// Opening a file that cannot be opened or created logs an error and keeps values in memory.
+// Opening a file that cannot be opened or created logs an error and keeps values in memory. A
+// file that fails its integrity check (or is no database) is renamed "<path>.damaged-N", the
+// values that can still be read from it are carried into a new file, and an error says so.
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path, Log& log);
 
 // The default file: $XDG_DATA_HOME/hatchway/settings.db (or ~/.local/share/...).
