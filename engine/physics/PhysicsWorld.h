@@ -10,6 +10,8 @@
 // that changed since the last step. Touching pairs live in a list in delivery order; stays are told
 // only to objects with a component that overrides them.
 // Bullet simulates the dynamic rigid bodies against the solid colliders.
+// The class is defined in one file per part, named beside its operations below; what
+// they share of colliders and bodies is in PhysicsBodies.h.
 #pragma once
 
 #include <cstdint>
@@ -81,7 +83,9 @@ class PhysicsWorld : public PhysicsSystem {
         bool trigger = false;
     };
 
+    // ColliderRegistry.cpp
     Record* RecordOf(const Collider& c) const;
+    // BodySync.cpp
     void Join(Record& r);
     void Leave(Record& r);
     void ProcessChanged(GameObject& o);
@@ -98,21 +102,26 @@ class PhysicsWorld : public PhysicsSystem {
     bool UpdatePose(Body& b, bool force = false, bool fromDynamics = false);
     void UpdateWorldBounds(Body& b);
     Shape LocalShape(const Record& r, const Body& body) const;
+    // BulletBridge.cpp
     void ApplyRigidMoves();
     void SimulateDynamics(float dt);
     void RebuildDynamics(Body& b);
     void DestroyDynamics(Body& b);
     void PushPoseToDynamics(Body& b);
+    void SetDynamicsMobile(Body& b);
+    // ContactSearch.cpp
     void FindContacts();
     const Shape& WorldShape(const Body& b, const Record& r, Shape& scratch);
     void TestNearSingles(Body& b);
     void TestBodies(Body& a, Body& b);
     void TestAgainst(Body& b, Record& rs, Body& c);
     void TestPair(Record& ra, const Shape& wa, Record& rb, const Shape& wb);
+    // PairTable.cpp (Holds and FindPair inline in PhysicsBodies.h)
     static bool Holds(const Pair& p);
     int FindPair(uint64_t key) const;
     void IndexPairs();
     void MergePairs();
+    // ContactDelivery.cpp
     bool Listens(Record& r, uint32_t moment);
     void DeliverSide(Record& self, Record& other, uint32_t moment);
     void Deliver();
