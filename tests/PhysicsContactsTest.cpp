@@ -164,6 +164,44 @@ TEST_F(Contacts, CollisionEntryOnBothSides) {
     EXPECT_GT(ball.Position().x, 0.9f);
 }
 
+// Solids start touching within 0.01 and part only beyond 0.03: a gap that wavers between the two
+// reports once, and a gap that opens past 0.03 and closes within 0.01 again reports again. The
+// pair of spheres is measured between centres, the box and sphere by separating axes.
+TEST_F(Contacts, CollisionEntryHasHysteresis) {
+    struct Step {
+        float gap;
+        bool hit;
+    };
+    const Step steps[] = {{0.05f, false}, {0.02f, false},  {0.015f, false}, {0.008f, true},
+                          {0.02f, false}, {0.005f, false}, {0.028f, false}, {0.012f, false},
+                          {0.04f, false}, {0.02f, false},  {0.009f, true},  {0.025f, false},
+                          {0.1f, false},  {0.0f, true}};
+    for (const bool box : {false, true}) {
+        SCOPED_TRACE(box ? "box and sphere" : "two spheres");
+        World fresh;
+        InstallPhysics(fresh);
+        std::vector<std::string> heard;
+        GameObject& a = fresh.CreateObject("a");
+        if (box)
+            a.Add<BoxCollider>().size = {1, 1, 1};
+        else
+            a.Add<SphereCollider>().radius = 0.5f;
+        a.Add<ContactLog>().log = &heard;
+        GameObject& b = fresh.CreateObject("b");
+        b.SetLocalPosition({2, 0, 0});
+        b.Add<SphereCollider>().radius = 0.5f;
+        b.Add<ContactLog>().log = &heard;
+        fresh.Frame(kPhysicsStep);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.gap);
+            b.SetLocalPosition({1 + step.gap, 0, 0});
+            heard.clear();
+            fresh.Frame(kPhysicsStep);
+            EXPECT_EQ(heard, step.hit ? (Strings{"a>hit>b", "b>hit>a"}) : Strings{});
+        }
+    }
+}
+
 TEST_F(Contacts, TriggerSweptOverARowEntersEachOnce) {
     for (int i = 0; i < 10; ++i) Sphere("egg" + std::to_string(i), {0, 0, 2.0f * i}, 0.5f, true);
     GameObject& sweeper = Sphere("sweeper", {0, 0, -3}, 0.6f, true);

@@ -80,6 +80,40 @@ TEST_F(Rays, HitsShapesWhereTheyAre) {
     EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
 }
 
+// A ray that starts inside a volume does not hit it: it hits what lies beyond, a wall behind the
+// volume or a second volume that overlaps it (entered while the ray is still inside the first).
+TEST_F(Rays, StartingInsideAVolumeHitsTheNextOne) {
+    Box("wall", {0, 0, 10}, {20, 4, 1}, 0);  // its face towards the rays at z = 9.5
+    GameObject& ball = world.CreateObject("ball");
+    ball.SetLocalPosition({-5, 0, 0});
+    ball.Add<SphereCollider>().radius = 1;
+    GameObject& pill = world.CreateObject("pill");
+    pill.SetLocalPosition({5, 0, 0});
+    auto& capsule = pill.Add<CapsuleCollider>();
+    capsule.radius = 0.5f;
+    capsule.height = 3;
+    Box("crate", {0, 0, 0}, {2, 2, 2}, 0).Get<BoxCollider>()->isTrigger = true;
+    GameObject& bump = world.CreateObject("bump");  // overlaps the crate's far side
+    bump.SetLocalPosition({0, 0, 1.5f});
+    bump.Add<SphereCollider>().radius = 1;
+
+    const struct {
+        float x;
+        const char* hits;
+        float distance;
+    } lanes[] = {{-5, "wall", 9.5f}, {0, "bump", 0.5f}, {5, "wall", 9.5f}};
+    for (const auto& lane : lanes) {
+        SCOPED_TRACE(lane.x);
+        RaycastHit hit;
+        ASSERT_TRUE(Raycast(world, {{lane.x, 0, 0}, {0, 0, 1}}, 100, ~0u, hit));
+        EXPECT_EQ(hit.collider->Object().Name(), lane.hits);
+        EXPECT_NEAR(hit.distance, lane.distance, 1e-4f);
+        EXPECT_NEAR(hit.normal.z, -1.0f, 1e-5f);
+        // Backwards nothing lies beyond the volume the ray starts in.
+        EXPECT_FALSE(Raycast(world, {{lane.x, 0, 0}, {0, 0, -1}}, 100, ~0u, hit));
+    }
+}
+
 class CameraView : public ::testing::Test {
   protected:
     CameraView() {
