@@ -6,7 +6,6 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsBodies.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/RigidBody.h"
 
 namespace hw {
 

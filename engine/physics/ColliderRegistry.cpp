@@ -1,8 +1,5 @@
 // Colliders, rigid bodies and cameras as they are added and removed: each collider gets a record
 // in a slot of its own, kept on its object's list; the records join bodies at the next sync.
-#include <algorithm>
-
-#include "engine/physics/Camera.h"
 #include "engine/physics/PhysicsBodies.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"

@@ -1,3 +1,5 @@
+// The physics world's installation and the order of one step; each part of the step has a file
+// of its own (PhysicsWorld.h names them).
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/World.h"
