@@ -2,38 +2,34 @@
 // the goal met; left alone it ends in game over.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/ProgramRun.h"
+
+namespace hw::test {
 namespace {
 
-#ifdef HATCHWAY_BINARY
 const std::string kAssets = std::string(HATCHWAY_SOURCE_DIR) + "/assets";
 
 // The GameManager's fields and the game-over panel's state in the dump after a headless run of
-// level 1 (15 s of run and a second more), with the input script if one is given.
+// level 1 (15 s of run and a second more), with the input script if one is given; each is empty
+// when the dump lacks it.
 struct Outcome {
     nlohmann::json manager;
-    bool gameOverShown = false;
+    std::optional<bool> gameOverShown;
 };
 
 Outcome PlayLevel1(const std::string& input) {
-    std::string command = "HATCHWAY_ASSETS=" + kAssets + " " + HATCHWAY_BINARY +
-                          " --headless --store :memory: --scene 3 --frames 960 --dump";
-    if (!input.empty()) command += " --input " + kAssets + "/input/" + input;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    std::string arguments = "--headless --store :memory: --scene 3 --frames 960 --dump";
+    if (!input.empty()) arguments += " --input " + kAssets + "/input/" + input;
     Outcome outcome;
-    if (!pipe) return outcome;
-    std::string out;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    if (pclose(pipe) != 0) return outcome;
-    const nlohmann::json dump = nlohmann::json::parse(out);
-    for (const auto& o : dump["objects"]) {
-        if (o["path"] == "/GameManager") outcome.manager = o["components"]["GameManager"];
-        if (o["path"] == "/Canvas/GameOverPanel") outcome.gameOverShown = o["active"];
-    }
+    const std::optional<nlohmann::json> dump =
+        DumpOf(RunProgram(arguments, ProgramSetup().Assets(kAssets)));
+    if (!dump) return outcome;
+    if (const auto* manager = FindObject(*dump, "/GameManager"))
+        outcome.manager = (*manager)["components"]["GameManager"];
+    if (const auto* panel = FindObject(*dump, "/Canvas/GameOverPanel"))
+        outcome.gameOverShown = (*panel)["active"];
     return outcome;
 }
 
@@ -43,7 +39,7 @@ TEST(FlockLevelOne, SteeredWellTheRunGoesOnToPhaseTwo) {
     EXPECT_LE(won.manager["levelGoalAmount"].get<int>(), 0);
     EXPECT_EQ(won.manager["levelPhase"], 1);
     EXPECT_EQ(won.manager["phase2"], true);
-    EXPECT_FALSE(won.gameOverShown);
+    EXPECT_EQ(won.gameOverShown, false);
 }
 
 TEST(FlockLevelOne, WithoutInputTheRunEndsInGameOver) {
@@ -52,8 +48,8 @@ TEST(FlockLevelOne, WithoutInputTheRunEndsInGameOver) {
     EXPECT_GT(lost.manager["levelGoalAmount"].get<int>(), 0);
     EXPECT_EQ(lost.manager["levelPhase"], 1);
     EXPECT_EQ(lost.manager["phase2"], false);
-    EXPECT_TRUE(lost.gameOverShown);
+    EXPECT_EQ(lost.gameOverShown, true);
 }
-#endif
 
 }  // namespace
+}  // namespace hw::test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "FlockFixtures.h"
@@ -87,11 +89,17 @@ TEST(FlockManager, TrimsTheFarthestUnhatchedEggOncePerDelay) {
 }
 
 TEST(FlockManager, RangeOfZeroOrBelowPutsEveryUnhatchedEggBeyondIt) {
-    hw::World world;
-    PlayerManager& flock = AddGroup(world, 0.0f, 0.5f);
-    std::vector<Egg> eggs = JoinLine(world, 2);
-    RunSeconds(world, 1.1);
-    EXPECT_EQ(flock.Object().ChildCount(), 1);
+    for (const float range : {0.0f, -1.0f}) {
+        SCOPED_TRACE(range);
+        hw::World world;
+        PlayerManager& flock = AddGroup(world, range, 0.5f);
+        std::vector<Egg> eggs = JoinLine(world, 2);
+        for (const Egg& e : eggs) EXPECT_EQ(e.renderer->material.name, "Red");
+        RunSeconds(world, 0.6);
+        EXPECT_EQ(flock.Object().ChildCount(), 2);
+        RunSeconds(world, 0.5);
+        EXPECT_EQ(flock.Object().ChildCount(), 1);
+    }
 }
 
 TEST(FlockManager, RelayAfterAMiddleMemberIsGoneClosesTheGap) {
@@ -114,11 +122,26 @@ TEST(FlockManager, RelayAfterAMiddleMemberIsGoneClosesTheGap) {
 }
 
 TEST(FlockManager, FarthestThresholdIsTheSpreadOverTheRange) {
-    hw::World world;
-    PlayerManager& flock = AddGroup(world, 2.5f, 100, {3, 0, 7});
-    EXPECT_FLOAT_EQ(flock.GetFarthestThreshold(), 0.0f);
-    JoinLine(world, 5);
-    EXPECT_FLOAT_EQ(flock.GetFarthestThreshold(), 2.0f);
+    constexpr float kPast = std::numeric_limits<float>::max();
+    const struct {
+        float range;
+        int members;  // in a line, the farthest at z = members
+        float ratio;
+    } cases[] = {
+        {2.5f, 0, 0.0f},   {2.5f, 5, 2.0f},   {0.0f, 0, 0.0f},
+        {0.0f, 2, kPast},  // nothing to divide by: the spread is all past it
+        {-1.0f, 0, kPast}, {-1.0f, 2, kPast}, {1e-40f, 2, kPast},  // a range too small to divide by
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "range " << c.range << ", " << c.members << " members");
+        hw::World world;
+        PlayerManager& flock = AddGroup(world, c.range, 100, {3, 0, 7});
+        JoinLine(world, c.members);
+        const float ratio = flock.GetFarthestThreshold();
+        EXPECT_TRUE(std::isfinite(ratio)) << ratio;
+        EXPECT_FLOAT_EQ(ratio, c.ratio);
+    }
 }
 
 TEST(FlockManager, DoorwayEffectShowsForOneSecondFromTheFirstRequest) {

@@ -1,8 +1,6 @@
 // The first level's scene file: it keeps the game's conventions and its run plays out.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "GameFixtures.h"
@@ -11,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Lint.h"
 #include "engine/scene/SceneLoader.h"
+#include "tests/ProgramRun.h"
 #include "tests/SceneTestSupport.h"
 
 namespace {
@@ -55,37 +54,21 @@ TEST(Level1Scene, RunGoesToTheEndMarkerInTheLevelTime) {
         EXPECT_EQ(variants->Child(i)->ActiveSelf(), i == 2) << "variant " << i;
 }
 
-#ifdef HATCHWAY_BINARY
 TEST(Level1Scene, DumpOfAHeadlessRunShowsTheSteeredRunEnded) {
     // 15 s of run and one frame more, with a drag to the right early on.
-    const std::string command =
-        std::string("HATCHWAY_ASSETS=") + kAssets + " " + HATCHWAY_BINARY +
-        " --headless --store :memory: --scene 3 --frames 901 --dump --input " +
-        hw::test::FixtureDir("level1") + "/steer.txt 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ASSERT_EQ(pclose(pipe), 0) << out;
-    const auto dump = nlohmann::json::parse(out);
-    float endZ = 0;
-    for (const auto& o : dump["objects"])
-        if (o["path"] == "/EndPos") endZ = o["position"][2];
-    bool sawPlayer = false;
-    for (const auto& o : dump["objects"]) {
-        if (o["path"] == "/GameManager") {
-            EXPECT_EQ(o["components"]["GameManager"]["levelPhase"], 1);
-        }
-        if (o["path"] == "/Player") {
-            sawPlayer = true;
-            EXPECT_EQ(o["position"][2].get<float>(), endZ);
-            EXPECT_GT(o["position"][0].get<float>(), 0.5f) << "the drag steered it right";
-        }
-    }
-    EXPECT_TRUE(sawPlayer);
+    const hw::test::ProgramRun run =
+        hw::test::RunProgram("--headless --store :memory: --scene 3 --frames 901 --dump --input " +
+                                 hw::test::FixtureDir("level1") + "/steer.txt",
+                             hw::test::ProgramSetup().Assets(kAssets));
+    const std::optional<nlohmann::json> dump = hw::test::DumpOf(run);
+    ASSERT_TRUE(dump) << run.output;
+    const auto* end = hw::test::FindObject(*dump, "/EndPos");
+    const auto* manager = hw::test::FindObject(*dump, "/GameManager");
+    const auto* player = hw::test::FindObject(*dump, "/Player");
+    ASSERT_TRUE(end && manager && player);
+    EXPECT_EQ((*manager)["components"]["GameManager"]["levelPhase"], 1);
+    EXPECT_EQ((*player)["position"][2].get<float>(), (*end)["position"][2].get<float>());
+    EXPECT_GT((*player)["position"][0].get<float>(), 0.5f) << "the drag steered it right";
 }
-#endif
 
 }  // namespace

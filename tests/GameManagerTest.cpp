@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "GameFixtures.h"
@@ -142,8 +143,13 @@ TEST_F(Level, NextPhaseDecidesBetweenGameOverAndPhaseTwo) {
 TEST_F(Level, NextPhaseWritesTheCountOfTheTaskKind) {
     Load(1, TaskType::duck, {kDuck, kChicken, kDuck});
     manager->levelGoalAmount = 0;
+    world.GetLog().Clear();
     manager->NextPhase();
-    EXPECT_TRUE(world.GetLog().Contains("2"));
+    // The ducks, not the chicken, and as a bare number.
+    std::vector<std::string> info;
+    for (const hw::LogLine& line : world.GetLog().Lines())
+        if (line.level == hw::LogLevel::Info) info.push_back(line.text);
+    EXPECT_EQ(info, std::vector<std::string>{"2"});
 }
 
 TEST_F(Level, ASecondNextPhaseOnlyMovesTheCounterOn) {

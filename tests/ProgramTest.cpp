@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +16,7 @@
 
 #include "app/Options.h"
 #include "engine/core/Random.h"
+#include "tests/ProgramRun.h"
 
 namespace hw {
 namespace {
@@ -62,39 +62,32 @@ TEST(ProgramOptions, ParsesTheFlagsAndRejectsBadValues) {
     }
 }
 
-std::string RunProgram(const std::string& args, int& status) {
-    const std::string command = std::string(HATCHWAY_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 256> buffer{};
-    while (p && fgets(buffer.data(), buffer.size(), p)) out += buffer.data();
-    status = p ? pclose(p) : -1;
-    return out;
-}
-
 TEST(Program, PrintsItsVersionAndRunsHeadlessFrames) {
-    int status = 0;
-    EXPECT_EQ(RunProgram("--version", status), "hatchway " HATCHWAY_VERSION "\n");
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(RunProgram("--headless --frames 30 --seed 3 --store :memory:", status), "");
-    EXPECT_EQ(status, 0);
-    RunProgram("--frames nine", status);
-    EXPECT_NE(status, 0);
+    const test::ProgramSetup withErrors = test::ProgramSetup().CollectErrors();
+    const test::ProgramRun version = test::RunProgram("--version", withErrors);
+    EXPECT_EQ(version.output, "hatchway " HATCHWAY_VERSION "\n");
+    EXPECT_TRUE(version.Succeeded());
+    const test::ProgramRun frames =
+        test::RunProgram("--headless --frames 30 --seed 3 --store :memory:", withErrors);
+    EXPECT_EQ(frames.output, "");
+    EXPECT_TRUE(frames.Succeeded());
+    const test::ProgramRun bad = test::RunProgram("--frames nine", withErrors);
+    EXPECT_EQ(bad.ExitCode(), 2);
+    EXPECT_NE(bad.output.find("--frames takes a whole number, got \"nine\""), std::string::npos)
+        << bad.output;
 }
 
 // One run of level 1 gives a whole record of what happened (--trace) and the state at several
 // frames (--dump-at), so a designer needs no second run.
 TEST(Program, TracesGameEventsAndDumpsAtSeveralFrames) {
-    const std::string dir = ::testing::TempDir();
-    const std::string trace = dir + "/level1.trace", dumps = dir + "/level1.dumps";
-    const std::string command = std::string(HATCHWAY_BINARY) +
-                                " --headless --scene 3 --store :memory: --frames 950 --input " +
-                                HATCHWAY_SOURCE_DIR "/assets/input/level1_win.txt --trace " +
-                                trace + " --dump-at 950,300 >" + dumps + " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_EQ(status, 0);
+    const std::string trace = ::testing::TempDir() + "/level1.trace";
+    const test::ProgramRun run = test::RunProgram(
+        "--headless --scene 3 --store :memory: --frames 950 --input " HATCHWAY_SOURCE_DIR
+        "/assets/input/level1_win.txt --trace " +
+        trace + " --dump-at 950,300");
+    ASSERT_TRUE(run.Succeeded());
 
-    std::ifstream dumpLines(dumps);
+    std::istringstream dumpLines(run.output);
     std::vector<int64_t> frames;
     for (std::string line; std::getline(dumpLines, line);)
         if (!line.empty() && line[0] == '{') frames.push_back(nlohmann::json::parse(line)["frame"]);
@@ -131,21 +124,17 @@ std::string ReadFile(const std::string& path) {
 // A game played in the window with --record replays headless to exactly the same state: the
 // window runs fixed frames while recording, and the script names frames, not seconds.
 TEST(Program, AGameRecordedInTheWindowReplaysHeadlessToTheSameDump) {
-    const std::string dir = ::testing::TempDir();
-    const std::string record = dir + "/played.txt";
-    const std::string common = std::string(HATCHWAY_BINARY) +
-                               " --scene 3 --store :memory: --size 180x320 --frames 400 --dump";
+    const std::string record = ::testing::TempDir() + "/played.txt";
+    const std::string common = "--scene 3 --store :memory: --size 180x320 --frames 400 --dump";
     // The window's player is the committed script here, so that the test needs no hands.
-    const std::string window = "SDL_VIDEODRIVER=offscreen " + common + " --input " +
-                               HATCHWAY_SOURCE_DIR "/assets/input/level1_win.txt --record " +
-                               record + " >" + dir + "/window.json 2>/dev/null";
-    ASSERT_EQ(std::system(window.c_str()), 0);
-    const std::string replay =
-        common + " --headless --input " + record + " >" + dir + "/replay.json 2>/dev/null";
-    ASSERT_EQ(std::system(replay.c_str()), 0);
-    const std::string played = ReadFile(dir + "/window.json");
-    EXPECT_GT(played.size(), 1000u);
-    EXPECT_EQ(played, ReadFile(dir + "/replay.json"));
+    const test::ProgramRun window = test::RunProgram(
+        common + " --input " HATCHWAY_SOURCE_DIR "/assets/input/level1_win.txt --record " + record,
+        test::ProgramSetup().Set("SDL_VIDEODRIVER=offscreen"));
+    ASSERT_TRUE(window.Succeeded());
+    const test::ProgramRun replay = test::RunProgram(common + " --headless --input " + record);
+    ASSERT_TRUE(replay.Succeeded());
+    EXPECT_GT(window.output.size(), 1000u);
+    EXPECT_EQ(window.output, replay.output);
     EXPECT_NE(ReadFile(record).find("@6 down"), std::string::npos);
 }
 
@@ -158,14 +147,14 @@ TEST(Program, ScreenshotsOfTheDesktopAndTheEsContextAgree) {
     for (const bool es : {false, true}) {
         const std::string file = ::testing::TempDir() + (es ? "level1_es.png" : "level1_gl.png");
         std::remove(file.c_str());
-        int status = 0;
-        const std::string out = RunProgram(std::string("--scene 3 --frames 60 --store :memory: ") +
-                                               (es ? "--gles " : "") + "--screenshot " + file,
-                                           status);
-        ASSERT_EQ(status, 0) << out;
+        const test::ProgramRun run =
+            test::RunProgram(std::string("--scene 3 --frames 60 --store :memory: ") +
+                                 (es ? "--gles " : "") + "--screenshot " + file,
+                             test::ProgramSetup().CollectErrors());
+        ASSERT_TRUE(run.Succeeded()) << run.output;
         int channels = 0;
         unsigned char* data = stbi_load(file.c_str(), &width, &height, &channels, 3);
-        ASSERT_TRUE(data) << out;
+        ASSERT_TRUE(data) << run.output;
         pictures[es].assign(data, data + static_cast<size_t>(width) * height * 3);
         stbi_image_free(data);
     }

@@ -1,6 +1,7 @@
 #include "Scripts/PlayerManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Scripts/EggScript.h"
 #include "Scripts/PickUpObjScript.h"
@@ -96,8 +97,14 @@ void PlayerManager::CheckThreshold() {
     }
 }
 
+// A range of 0 or below leaves nothing to divide by: a member beyond it is past the edge out of
+// all proportion and reads as the largest ratio, as does a spread over a range too small to
+// divide by; a flock that has not spread at all over a range of 0 reads 0.
 float PlayerManager::GetFarthestThreshold() const {
-    return DistanceBetween(*FindFarthestChild(), Object()) / destroyThreshold;
+    constexpr float kPastAllProportion = std::numeric_limits<float>::max();
+    const float d = DistanceBetween(*FindFarthestChild(), Object());
+    if (destroyThreshold > 0) return std::min(d / destroyThreshold, kPastAllProportion);
+    return d > destroyThreshold ? kPastAllProportion : 0.0f;
 }
 
 void PlayerManager::ReassignPickUps() {
