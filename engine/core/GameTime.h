@@ -41,14 +41,22 @@ class GameTime {
     void BeginFrame(Micros realElapsed);
     // Called by the loop to advance by one physics step (part of the frame's time).
     bool TakePhysicsStep();
-    // Whether game time is stopped.
-    bool Stopped() const { return timeScale_ == 0.0; }
+    // Whether game time is stopped (time scale 0, or held).
+    bool Stopped() const { return timeScale_ == 0.0 || held_; }
+    // A hold stops game time whatever the time scale, which stays as the game set it: the
+    // platform holds the game while something covers it (a full-screen advert).
+    void SetHeld(bool held) { held_ = held; }
+    bool Held() const { return held_; }
+    // Real time that the frames have covered (each frame's unscaled duration, summed).
+    Micros RealNow() const { return realNow_; }
 
   private:
     double timeScale_ = 1.0;
     Micros now_ = 0;
     Micros frame_ = 0;
     Micros unscaledFrame_ = 0;
+    Micros realNow_ = 0;
+    bool held_ = false;
     Micros physicsTime_ = 0;
     double scaledRemainder_ = 0;
     int64_t frameCount_ = 0;

@@ -22,6 +22,10 @@ World::~World() {
     for (auto& o : objects_)
         if (!o->parent_) Destroy(*o);
     RunRemovals();
+    // A service going may look for another one: it finds none.
+    auto services = std::move(services_);
+    services_.clear();
+    services.clear();
     physics_.reset();
 }
 
@@ -302,6 +306,7 @@ void World::Frame(Micros realElapsed) {
     input_.pointer.pressed = false;
     input_.pointer.released = false;
     if (inputSource_) inputSource_->Poll(input_, time_.FrameCount(), realTime_);
+    mainQueue_.Drain();
 
     while (time_.TakePhysicsStep()) {
         RunStepMoments();

@@ -2,18 +2,20 @@
 // delayed calls, routines, tweens, stored settings, log, random numbers, input, audio, physics,
 // rendering, scenes by build index). One call of Frame runs one frame in this order:
 //   1. input            the input source refreshes the pointer and joystick
-//   2. physics steps    for each fixed step now due: OnPhysicsStep, then the physics world steps
+//   2. posted work      the main-thread queue: its pumps, then the calls other threads posted
+//                       (runs while game time is stopped or held, too)
+//   3. physics steps    for each fixed step now due: OnPhysicsStep, then the physics world steps
 //                       and delivers contacts (OnTriggerEnter, OnTriggerStay, OnCollisionEnter)
-//   3. first frame      OnFirstFrame of components created since the last frame (one that also
+//   4. first frame      OnFirstFrame of components created since the last frame (one that also
 //                       has OnPhysicsStep gets it just before its first step, when that comes
 //                       first)
-//   4. per frame        OnFrame
-//   5. routines         timed routines whose wait is over
-//   6. delayed calls    calls now due, in the order they were scheduled
-//   7. tweens           in the order they were started
-//   8. render
-//   9. removals         destroyed objects and components leave the world; OnRemove runs
-//  10. scene load       a requested scene replaces the current one
+//   5. per frame        OnFrame
+//   6. routines         timed routines whose wait is over
+//   7. delayed calls    calls now due, in the order they were scheduled
+//   8. tweens           in the order they were started
+//   9. render
+//  10. removals         destroyed objects and components leave the world; OnRemove runs
+//  11. scene load       a requested scene replaces the current one
 // Work scheduled during a phase runs no earlier than that phase's next pass; removals are the
 // exception: an object destroyed by a removal moment leaves in the same pass.
 #pragma once
@@ -26,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/Backends.h"
@@ -34,6 +37,7 @@
 #include "engine/core/GameTime.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Store.h"
@@ -86,6 +90,8 @@ class World {
 
     // --- services ----------------------------------------------------------------------------
     DelayedCalls& Delays() { return delays_; }
+    // Calls other threads hand to the main thread; drained in the posted-work phase.
+    MainThreadQueue& MainQueue() { return mainQueue_; }
     RoutineScheduler& Routines() { return routines_; }
     TweenSystem& Tweens() { return tweens_; }
     Log& GetLog() { return log_; }
@@ -110,6 +116,20 @@ class World {
     int LayerIndex(std::string_view name) const;
     const std::vector<std::string>& LayerNames() const { return layers_; }
     int AddLayer(std::string name);
+
+    // Services that engine systems and backends keep per world, one per type (the simulated ad
+    // networks, the screen overlay). They go when the world ends, after its objects.
+    template <class T>
+    T* FindService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    T& SetService(std::shared_ptr<T> service) {
+        T& s = *service;
+        services_[std::type_index(typeid(T))] = std::move(service);
+        return s;
+    }
 
     // --- scenes ------------------------------------------------------------------------------
     void RegisterScene(int buildIndex, SceneEntry entry);
@@ -167,6 +187,7 @@ class World {
     Log log_;
     GameTime time_;
     Trace trace_{time_};
+    MainThreadQueue mainQueue_;
     DelayedCalls delays_;
     RoutineScheduler routines_;
     TweenSystem tweens_;
@@ -177,6 +198,7 @@ class World {
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<PhysicsSystem> physics_;
     std::unique_ptr<Renderer> renderer_;
+    std::map<std::type_index, std::shared_ptr<void>> services_;
     Vec2 screenSize_{540, 960};
     std::vector<std::string> layers_{"Default", "Ground"};
     Micros realTime_ = 0;

@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ScreenOverlay.h"
 #include "engine/ui/UiVisual.h"
 
 namespace hw {
@@ -54,6 +55,13 @@ void BuildUiDrawList(World& world, std::vector<UiItem>& out) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     for (Canvas* canvas : canvases) AddCanvas(*canvas, out);
+    if (const auto* overlay = world.FindService<ScreenOverlay>())
+        overlay->Paint(world.ScreenSize(), out);
+}
+
+ScreenOverlay& ScreenOverlay::Of(World& world) {
+    if (auto* overlay = world.FindService<ScreenOverlay>()) return *overlay;
+    return world.SetService(std::make_shared<ScreenOverlay>());
 }
 
 }  // namespace hw

@@ -1,23 +1,81 @@
 #include "MultiplePluginAds/MultipleAdsManager.h"
 
+#include "MultiplePluginAds/AdsManager.h"
+#include "MultiplePluginAds/AppodealManager.h"
 #include "engine/core/World.h"
 
 hw::Ref<MultipleAdsManager> MultipleAdsManager::Instance;
 
 void MultipleAdsManager::OnCreate() {
-    if (Instance) return;
-    Instance = Handle<MultipleAdsManager>();
-    GetWorld().KeepAcrossLoads(Object());
+    if (!Instance) {
+        Instance = Handle<MultipleAdsManager>();
+        GetWorld().KeepAcrossLoads(Object());
+    }
+    if (appodealAdActivate) {
+        appodealManager->Object().SetActive(true);
+        appodealManager->childAge = childAge;
+    }
+    if (admobAdActivate) {
+        adsManager->Object().SetActive(true);
+        adsManager->childAge = childAge;
+    }
 }
 
-void MultipleAdsManager::RewardedAds(std::function<void()> /*callBack*/,
+bool MultipleAdsManager::ChildRuleStops() const {
+    if (!disableAdsOnChild) return false;
+    const hw::Store& store = GetStore();
+    return !store.HasKey("UserAge") || store.GetInt("UserAge") <= childAge;
+}
+
+void MultipleAdsManager::AdsInitialization() {
+    if (ChildRuleStops()) return;
+    if (admobAdActivate) adsManager->InitializeGoogleMobileAds();
+    if (appodealAdActivate) appodealManager->SetConfiguration();
+    BannerAds();
+}
+
+void MultipleAdsManager::BannerAds() {
+    if (ChildRuleStops()) return;
+    if (appodealAdActivate) appodealManager->ShowBanner();
+    if (admobAdActivate) adsManager->AdmobBannarLoadAd();
+}
+
+void MultipleAdsManager::InterstitialAds(std::function<void()> callBack) {
+    // One request, one advert at most, one run of the continuation.
+    if (appodealAdActivate && appodealManager->IsInterstitialAvailable()) {
+        appodealManager->ShowInterstitial(std::move(callBack));
+        return;
+    }
+    if (admobAdActivate && adsManager->AdmobIsInterstitialAvailble()) {
+        adsManager->AdmobShowInterstitialAd(std::move(callBack));
+        return;
+    }
+    callBack();
+}
+
+void MultipleAdsManager::RewardedAds(std::function<void()> callBack,
                                      std::function<void()> secondCallback) {
-    // With no network to show a rewarded advert, the fallback runs now.
+    if (appodealAdActivate && appodealManager->IsRewardedVideoAvailable()) {
+        appodealManager->ShowRewardedVideo(std::move(callBack));
+        return;
+    }
+    if (admobAdActivate && adsManager->AdmobIsRewardedVideoAvailble()) {
+        adsManager->AdmobShowRewardedAd(std::move(callBack));
+        return;
+    }
     secondCallback();
 }
 
 void MultipleAdsManager::Describe(hw::TypeBuilder<MultipleAdsManager>& t) {
-    t.Name("MultipleAdsManager");
+    t.Name("MultipleAdsManager")
+        .Field("appodealAdActivate", &MultipleAdsManager::appodealAdActivate)
+        .Field("admobAdActivate", &MultipleAdsManager::admobAdActivate)
+        .Field("disableAdsOnChild", &MultipleAdsManager::disableAdsOnChild)
+        .Field("childAge", &MultipleAdsManager::childAge)
+        .Field("appodealManager", &MultipleAdsManager::appodealManager)
+        .Field("adsManager", &MultipleAdsManager::adsManager)
+        .Method("AdsInitialization", &MultipleAdsManager::AdsInitialization)
+        .Method("BannerAds", &MultipleAdsManager::BannerAds);
 }
 
 HW_REGISTER_COMPONENT(MultipleAdsManager);

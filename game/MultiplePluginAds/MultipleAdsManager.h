@@ -1,21 +1,44 @@
 // The one place through which the game asks for advertisements. The first facade created becomes
-// the shared Instance and survives scene loads; a later one stays an ordinary object of its scene.
-// Callers hand it continuations: for a rewarded request, the reward action and the fallback for
-// when no advert can be offered. No ad network is part of the game yet, so every rewarded request
-// runs its fallback at once.
+// the shared Instance and survives scene loads; a later one stays an ordinary object of its scene
+// (requests keep going to the first). At creation every facade activates the managers its
+// switches enable and hands them its childAge. Callers hand it continuations: for an
+// interstitial the action that continues the game, for a rewarded request the reward action and
+// the fallback for when no advert can be offered; exactly one of them runs, at once or when the
+// advert is over. With both networks switched on, a request goes to the first network that has
+// an advert ready (Appodeal, then AdMob), else takes the no-advert branch.
 #pragma once
 
 #include <functional>
 
 #include "engine/core/Component.h"
 
+class AdsManager;
+class AppodealManager;
+
 class MultipleAdsManager : public hw::Component {
   public:
     static hw::Ref<MultipleAdsManager> Instance;
 
+    hw::Ref<AppodealManager> appodealManager;
+    hw::Ref<AdsManager> adsManager;
+
     void OnCreate() override;
 
+    // Starts the enabled networks and puts up the banner (under the child rule).
+    void AdsInitialization();
+    // Puts up the banner on the enabled networks (under the child rule).
+    void BannerAds();
+    void InterstitialAds(std::function<void()> callBack);
     void RewardedAds(std::function<void()> callBack, std::function<void()> secondCallback);
 
     static void Describe(hw::TypeBuilder<MultipleAdsManager>& t);
+
+  private:
+    // For a child (no stored age, or one up to childAge) with disableAdsOnChild set.
+    bool ChildRuleStops() const;
+
+    bool appodealAdActivate = false;
+    bool admobAdActivate = false;
+    bool disableAdsOnChild = false;
+    int childAge = 13;
 };

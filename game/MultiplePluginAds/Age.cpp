@@ -1,0 +1,62 @@
+#include "MultiplePluginAds/Age.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+#include "MultiplePluginAds/MultipleAdsManager.h"
+#include "engine/core/World.h"
+
+namespace {
+// The shortest decimal text that reads back as the same float: 20 shows "20", 12.9 "12.9".
+std::string FloatText(float v) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
+bool StartAdvertising(hw::Log& log) {
+    if (!MultipleAdsManager::Instance) {
+        log.Error("the age screen found no ads facade");
+        return false;
+    }
+    MultipleAdsManager::Instance->AdsInitialization();
+    return true;
+}
+}  // namespace
+
+void Age::OnCreate() {
+    if (!GetStore().HasKey("UserAge")) return;
+    StartAdvertising(GetLog());
+    Destroy(Object());
+}
+
+void Age::OnFirstFrame() {
+    age->onValueChanged.Add([self = Handle<Age>()](float) {
+        if (self) self->SetText();
+    });
+}
+
+void Age::SetText() {
+    ageText->SetText(FloatText(age->value));
+}
+
+void Age::Confirm() {
+    const float value = age->value;
+    if (!(value > 0)) return;
+    // Truncated toward zero; a slider set beyond what an integer holds stores the largest one.
+    const int years =
+        value >= static_cast<float>(INT_MAX) ? INT_MAX : static_cast<int>(std::trunc(value));
+    GetStore().SetInt("UserAge", years);
+    StartAdvertising(GetLog());
+    Object().SetActive(false);
+}
+
+void Age::Describe(hw::TypeBuilder<Age>& t) {
+    t.Name("Age")
+        .Field("age", &Age::age)
+        .Field("ageText", &Age::ageText)
+        .Method("Confirm", &Age::Confirm);
+}
+
+HW_REGISTER_COMPONENT(Age);
