@@ -38,6 +38,7 @@ const char* UsageText() {
            "                [--record FILE] [--fps] [--size WxH] [--store FILE] [--gles]\n"
            "                [--fps-cap N]\n"
            "       hatchway lint [FILES...]\n"
+           "       hatchway autoplay [LEVEL...] [--lose] [--seed S] [--store FILE]\n"
            "       hatchway --version\n";
 }
 
@@ -49,8 +50,25 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         for (i = 2; i < argc; ++i) o.lintFiles.emplace_back(argv[i]);
         return o;
     }
+    if (argc > 1 && std::strcmp(argv[1], "autoplay") == 0) {
+        o.autoplay = true;
+        o.headless = true;
+        i = 2;
+    }
     for (; i < argc; ++i) {
         const std::string a = argv[i];
+        if (o.autoplay && a == "--lose") {
+            o.autoplayLose = true;
+            continue;
+        }
+        if (int level = 0; o.autoplay && ParseNumber(a.c_str(), level)) {
+            if (level < 1) {
+                error = "autoplay takes level numbers from 1, got \"" + a + "\"";
+                return std::nullopt;
+            }
+            o.autoplayLevels.push_back(level);
+            continue;
+        }
         auto value = [&](const char* name) -> const char* {
             if (i + 1 >= argc) {
                 error = std::string(name) + " needs a value";

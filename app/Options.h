@@ -31,6 +31,9 @@ struct Options {
     std::string store;  // stored settings file; "" = the default, ":memory:" = none
     std::vector<std::string> lintFiles;
     bool lint = false;
+    bool autoplay = false;
+    std::vector<int> autoplayLevels;  // level numbers from 1; none: every level
+    bool autoplayLose = false;
 };
 
 // Parses argv; on a bad option returns nothing and fills `error`.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/Autoplay.h"
 #include "app/SceneCommands.h"
 #include "app/WindowRun.h"
 #include "engine/core/Log.h"
@@ -79,6 +80,7 @@ class TraceFile {
 
 int Run(const Options& options) {
     if (options.lint) return RunLintCommand(options);
+    if (options.autoplay) return RunAutoplay(options);
     World world;
     TraceFile trace;
     if (!options.traceFile.empty() && !trace.Open(world, options.traceFile)) {

@@ -1,0 +1,128 @@
+#include "app/Autoplay.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "Scripts/GameManager.h"
+#include "Scripts/TruckCollectorScript.h"
+#include "Scripts/UIManager.h"
+#include "app/AutoplayBot.h"
+#include "app/Runner.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace hw {
+
+namespace {
+
+constexpr int kFirstLevelScene = 3;
+// A level the bot has not decided within this much game time has no outcome.
+constexpr double kLevelTimeLimit = 240;
+
+enum class Outcome { won, lost, none };
+
+const char* OutcomeName(Outcome o) {
+    return o == Outcome::won ? "won" : o == Outcome::lost ? "lost" : "no outcome";
+}
+
+struct LevelReport {
+    int level = 0;
+    Outcome outcome = Outcome::none;
+    int eggs = 0;
+    int delivered = 0;
+    int coinsBefore = 0, coinsAfter = 0;
+    double gameSeconds = 0, wallSeconds = 0;
+};
+
+// What the player sees: the win or the game-over panel.
+Outcome Seen(World& world) {
+    GameObject* o = world.FindWithTag("GameManager");
+    const auto* ui = o ? o->Get<UIManager>() : nullptr;
+    if (!ui) return Outcome::none;
+    if (ui->winPanel && ui->winPanel->ActiveInHierarchy()) return Outcome::won;
+    if (ui->gameOverPanel && ui->gameOverPanel->ActiveInHierarchy()) return Outcome::lost;
+    return Outcome::none;
+}
+
+int Delivered(World& world) {
+    GameObject* o = world.FindWithTag("Truck");
+    const auto* truck = o ? o->Get<TruckCollectorScript>() : nullptr;
+    // The truck's own two children are not part of the load.
+    return truck ? std::max(0, o->ChildCount() - 2) : 0;
+}
+
+LevelReport PlayLevel(World& world, AutoplayBot& bot, int level) {
+    using Clock = std::chrono::steady_clock;
+    LevelReport r;
+    r.level = level;
+    r.coinsBefore = world.GetStore().GetInt("Coins");
+    const auto start = Clock::now();
+    const Micros gameStart = world.Time().Now();
+    if (!world.LoadSceneNow(level + kFirstLevelScene - 1)) return r;
+    bot.StartLevel();
+    int delivered = 0;
+    while (!world.QuitRequested() &&
+           ToSeconds(world.Time().Now() - gameStart) < kLevelTimeLimit) {
+        const int64_t n = world.Time().FrameCount();
+        world.Frame(HeadlessFrameEnd(n + 1) - HeadlessFrameEnd(n));
+        delivered = std::max(delivered, Delivered(world));
+        if ((r.outcome = Seen(world)) != Outcome::none) break;
+    }
+    r.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    r.gameSeconds = ToSeconds(world.Time().Now() - gameStart);
+    r.eggs = bot.MostMembers();
+    r.delivered = delivered;
+    r.coinsAfter = world.GetStore().GetInt("Coins");
+    return r;
+}
+
+}  // namespace
+
+int RunAutoplay(const Options& options) {
+    World world;
+    world.GetLog().SetEcho(false);
+    world.GetRandom().Seed(options.seed);
+    InstallPhysics(world);
+    if (!options.store.empty() && options.store != ":memory:")
+        world.SetStore(OpenSqliteStore(options.store, world.GetLog()));
+    world.SetScreenSize(
+        Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
+    SceneErrors errors;
+    RegisterScenes(world, Assets::Default(), errors);
+    for (const auto& e : errors) std::fprintf(stderr, "hatchway: %s\n", e.Format().c_str());
+    const auto strategy =
+        options.autoplayLose ? AutoplayBot::Strategy::lose : AutoplayBot::Strategy::win;
+    auto owned = std::make_unique<AutoplayBot>(world, strategy);
+    AutoplayBot& bot = *owned;
+    world.SetInputSource(std::move(owned));
+
+    std::vector<int> levels = options.autoplayLevels;
+    if (levels.empty())
+        for (const auto& [index, scene] : world.Scenes())
+            if (index >= kFirstLevelScene) levels.push_back(index - kFirstLevelScene + 1);
+    const Outcome wanted = options.autoplayLose ? Outcome::lost : Outcome::won;
+    std::printf("%-6s %-11s %5s %9s %12s %9s %9s %8s\n", "level", "outcome", "eggs",
+                "delivered", "coins", "game s", "wall ms", "speed");
+    int asMeant = 0;
+    double game = 0, wall = 0;
+    for (int level : levels) {
+        const LevelReport r = PlayLevel(world, bot, level);
+        asMeant += r.outcome == wanted;
+        game += r.gameSeconds;
+        wall += r.wallSeconds;
+        std::printf("%-6d %-11s %5d %9d %5d -> %-4d %9.2f %9.1f %7.0fx\n", r.level,
+                    OutcomeName(r.outcome), r.eggs, r.delivered, r.coinsBefore, r.coinsAfter,
+                    r.gameSeconds, r.wallSeconds * 1000,
+                    r.wallSeconds > 0 ? r.gameSeconds / r.wallSeconds : 0.0);
+    }
+    std::printf("%d of %zu levels %s; %.1f s of game in %.0f ms (%.0fx real time)\n", asMeant,
+                levels.size(), OutcomeName(wanted), game, wall * 1000,
+                wall > 0 ? game / wall : 0.0);
+    for (const LogLine& line : world.GetLog().Lines())
+        if (line.level == LogLevel::Error) std::fprintf(stderr, "error: %s\n", line.text.c_str());
+    return asMeant == static_cast<int>(levels.size()) ? 0 : 1;
+}
+
+}  // namespace hw

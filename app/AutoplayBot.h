@@ -1,0 +1,79 @@
+// A player for headless runs. Each frame it looks at the level as a person sees it (the group and
+// what lies ahead of it on the track; in the second phase the carrier, the birds on the field, the
+// truck, the cash and the house) and acts only through the input a person has: a finger dragged
+// sideways steers the run, and the same finger on the floating joystick walks the carrier. It
+// reads the game's state but never calls the game's operations.
+//
+// To win it steers into the eggs and the doorways the level needs (hatching, growing the task's
+// kind, widening) and around obstacles and narrowing doorways; in the second phase it fills the
+// backpack, bumps the truck until it leaves, picks up the cash and stands in the house until it
+// is paid. To lose it runs past the hatching and growing doorways, so the run misses its goal.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Input.h"
+
+namespace hw {
+
+class World;
+class GameObject;
+
+class AutoplayBot : public InputSource {
+  public:
+    enum class Strategy { win, lose };
+
+    AutoplayBot(World& world, Strategy strategy) : world_(world), strategy_(strategy) {}
+    // Forgets the last level: call after a level scene was loaded.
+    void StartLevel();
+    void Poll(InputState& state, int64_t frame, Micros realTime) override;
+
+    // The most eggs the group held at once in this level.
+    int MostMembers() const { return mostMembers_; }
+
+  private:
+    enum class Kind { egg, good, bad, obstacle };
+    // What a doorway acts on: unhatched eggs, hatchlings, any member, or the group's body alone
+    // (the range and formation doorways answer the group, not its members).
+    enum class Stage { egg, hatchling, bird, any, body };
+    struct Item {
+        ObjectRef object;
+        Kind kind;
+        float value;      // per member it acts on (per egg picked up)
+        float halfWidth;  // across the track
+        float z;
+        Stage stage;
+    };
+    struct Member {
+        float x;  // across the track, from the group
+        Stage stage;
+    };
+
+    void ScanCourse(GameObject& group);
+    void Steer(InputState& state, GameObject& group);
+    // The lane across the track that gains most from what lies ahead.
+    float BestLane(GameObject& group);
+    void Walk(InputState& state);
+    void Hold(InputState& state, Vec2 at);
+    void Lift(InputState& state);
+
+    World& world_;
+    Strategy strategy_;
+    bool scanned_ = false;
+    std::vector<Item> items_;  // in the order of the track, nearest first
+    size_t passed_ = 0;        // items behind the group
+    std::vector<Member> offsets_;
+    float lane_ = 0;
+    int sinceChoice_ = 0;
+    bool steering_ = false;
+    bool walking_ = false;
+    Vec2 joystickBase_{0, 0};
+    int mostMembers_ = 0;
+    // Second phase: the truck is bumped by walking into it, then away and back.
+    bool backingOff_ = false;
+    Vec3 backOffTo_{0, 0, 0};
+};
+
+}  // namespace hw
