@@ -63,8 +63,7 @@ LevelReport PlayLevel(World& world, AutoplayBot& bot, int level) {
     if (!world.LoadSceneNow(level + kFirstLevelScene - 1)) return r;
     bot.StartLevel();
     int delivered = 0;
-    while (!world.QuitRequested() &&
-           ToSeconds(world.Time().Now() - gameStart) < kLevelTimeLimit) {
+    while (!world.QuitRequested() && ToSeconds(world.Time().Now() - gameStart) < kLevelTimeLimit) {
         const int64_t n = world.Time().FrameCount();
         world.Frame(HeadlessFrameEnd(n + 1) - HeadlessFrameEnd(n));
         delivered = std::max(delivered, Delivered(world));
@@ -82,6 +81,11 @@ LevelReport PlayLevel(World& world, AutoplayBot& bot, int level) {
 
 int RunAutoplay(const Options& options) {
     World world;
+    TraceFile trace;
+    if (!options.traceFile.empty() && !trace.Open(world, options.traceFile)) {
+        std::fprintf(stderr, "hatchway: cannot write the trace to %s\n", options.traceFile.c_str());
+        return 1;
+    }
     world.GetLog().SetEcho(false);
     world.GetRandom().Seed(options.seed);
     InstallPhysics(world);
@@ -103,8 +107,8 @@ int RunAutoplay(const Options& options) {
         for (const auto& [index, scene] : world.Scenes())
             if (index >= kFirstLevelScene) levels.push_back(index - kFirstLevelScene + 1);
     const Outcome wanted = options.autoplayLose ? Outcome::lost : Outcome::won;
-    std::printf("%-6s %-11s %5s %9s %12s %9s %9s %8s\n", "level", "outcome", "eggs",
-                "delivered", "coins", "game s", "wall ms", "speed");
+    std::printf("%-6s %-11s %5s %9s %12s %9s %9s %8s\n", "level", "outcome", "eggs", "delivered",
+                "coins", "game s", "wall ms", "speed");
     int asMeant = 0;
     double game = 0, wall = 0;
     for (int level : levels) {

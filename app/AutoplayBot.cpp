@@ -14,6 +14,7 @@
 #include "Scripts/PickUpObjScript.h"
 #include "Scripts/PlayerCharacterScript.h"
 #include "Scripts/PlayerMovementScript.h"
+#include "Scripts/RandomObjectScatter.h"
 #include "Scripts/RangeDoorwayScript.h"
 #include "Scripts/TruckCollectorScript.h"
 #include "engine/core/World.h"
@@ -30,23 +31,32 @@ namespace {
 constexpr float kHorizon = 11.0f;
 constexpr float kNearWeight = 4.0f;
 constexpr float kLaneStep = 0.25f;
-// Half the width of an egg, and how far a carrier reaches when it walks into something.
-constexpr float kEggHalfWidth = 0.5f;
+// How near the carrier comes to where it goes.
 constexpr float kArrived = 0.35f;
 constexpr int kFramesPerChoice = 6;
+// A carrier that has not got anywhere in this many frames steps aside for a while.
+constexpr int kStuckFrames = 60;
+constexpr int kSidestepFrames = 40;
 
 GameManager* Manager(World& world) {
     GameObject* o = world.FindWithTag("GameManager");
     return o ? o->Get<GameManager>() : nullptr;
 }
 
-// Half the width across the track of what an object's colliders cover.
-float HalfWidth(const GameObject& o) {
+// Half the width across the track of an object's own colliders.
+float OwnHalfWidth(const GameObject& o) {
     float half = 0;
     const Vec3 scale = o.LossyScale();
-    if (const auto* box = o.Get<BoxCollider>()) half = std::max(half, box->size.x * scale.x / 2);
+    if (const auto* box = o.Get<BoxCollider>())
+        half = std::max(half, box->size.x * std::abs(scale.x) / 2);
     if (const auto* sphere = o.Get<SphereCollider>())
         half = std::max(half, sphere->radius * std::abs(scale.x));
+    return half;
+}
+
+// ... and with its children's colliders.
+float HalfWidth(const GameObject& o) {
+    float half = OwnHalfWidth(o);
     for (const GameObject* child : o.Children()) {
         const float h = HalfWidth(*child);
         if (h > 0) half = std::max(half, std::abs(child->Position().x - o.Position().x) + h);
@@ -74,7 +84,9 @@ void AutoplayBot::StartLevel() {
     items_.clear();
     passed_ = 0;
     sinceChoice_ = kFramesPerChoice;
-    steering_ = walking_ = backingOff_ = false;
+    steering_ = walking_ = backingOff_ = fieldScanned_ = false;
+    cash_.clear();
+    house_ = {};
     mostMembers_ = 0;
 }
 
@@ -106,6 +118,7 @@ void AutoplayBot::Poll(InputState& state, int64_t, Micros) {
 
 void AutoplayBot::ScanCourse(GameObject& group) {
     scanned_ = true;
+    bodyHalf_ = std::max(OwnHalfWidth(group), 0.1f);
     const GameManager* manager = Manager(world_);
     const bool chickens = manager && manager->taskType == TaskType::chicken;
     const bool win = strategy_ == Strategy::win;
@@ -115,7 +128,7 @@ void AutoplayBot::ScanCourse(GameObject& group) {
         if (o->Get<PickUpObjScript>()) {
             item.kind = Kind::egg;
             item.value = 1;
-            item.halfWidth = kEggHalfWidth;
+            memberHalf_ = item.halfWidth;
         } else if (o->Get<ObstacleScript>()) {
             item.kind = Kind::obstacle;
             item.value = -3;
@@ -158,13 +171,13 @@ float AutoplayBot::BestLane(GameObject& group) {
     for (int i = 1; i < group.ChildCount(); ++i) {
         const GameObject& member = *group.Child(i);
         const auto* egg = member.Get<EggScript>();
-        const Stage stage = !egg || !egg->isHatched                 ? Stage::egg
+        const Stage stage = !egg || !egg->isHatched         ? Stage::egg
                             : egg->isChicken || egg->isDuck ? Stage::bird
                                                             : Stage::hatchling;
         offsets_.push_back({member.Position().x - at.x, stage});
     }
-    float reach = kEggHalfWidth;
-    for (const Member& m : offsets_) reach = std::max(reach, std::abs(m.x) + kEggHalfWidth);
+    float reach = bodyHalf_;
+    for (const Member& m : offsets_) reach = std::max(reach, std::abs(m.x) + memberHalf_);
     while (passed_ < items_.size() && items_[passed_].z < at.z - reach - 1) ++passed_;
 
     float best = lane_, bestScore = -std::numeric_limits<float>::infinity();
@@ -176,11 +189,11 @@ float AutoplayBot::BestLane(GameObject& group) {
             if (!o || !o->ActiveInHierarchy()) continue;
             const float weight = 1.0f / (1.0f + std::max(item.z - at.z, 0.0f) / kNearWeight);
             const float ix = o->Position().x;
-            const float touch = item.halfWidth + kEggHalfWidth;
+            const float touch = item.halfWidth + memberHalf_;
             if (item.kind == Kind::egg) {
                 if (o->IsChildOf(group)) continue;
                 // The group's body or any member picks it up.
-                bool reached = std::abs(x - ix) < 0.5f + touch;
+                bool reached = std::abs(x - ix) < bodyHalf_ + item.halfWidth;
                 for (size_t m = 0; !reached && m < offsets_.size(); ++m)
                     reached = std::abs(x + offsets_[m].x - ix) < touch;
                 if (reached) score += item.value * weight;
@@ -192,7 +205,7 @@ float AutoplayBot::BestLane(GameObject& group) {
                 if ((item.stage == Stage::any || m.stage == item.stage) &&
                     std::abs(x + m.x - ix) < touch)
                     ++touched;
-            if (item.stage == Stage::body) touched = std::abs(x - ix) < item.halfWidth + 0.5f;
+            if (item.stage == Stage::body) touched = std::abs(x - ix) < item.halfWidth + bodyHalf_;
             score += item.value * weight * static_cast<float>(touched);
         }
         if (score > bestScore + 1e-4f) {
@@ -212,7 +225,8 @@ void AutoplayBot::Steer(InputState& state, GameObject& group) {
         // The finger goes down on the track just ahead of the group.
         const Vec3 at = camera->WorldToScreenPoint(group.Position() + Vec3(0, 0, 3));
         lane_ = group.Position().x;
-        Hold(state, Vec2(std::clamp(at.x, 1.0f, screen.x - 1), std::clamp(at.y, 1.0f, screen.y - 1)));
+        Hold(state,
+             Vec2(std::clamp(at.x, 1.0f, screen.x - 1), std::clamp(at.y, 1.0f, screen.y - 1)));
         steering_ = true;
         return;
     }
@@ -260,13 +274,22 @@ void AutoplayBot::Walk(InputState& state) {
     const bool truckWaits = truck && !truck->isLeaving && truckObject->ActiveInHierarchy();
     if (truckWaits && truck->isStocking) backingOff_ = true;
     GameObject* group = world_.FindWithTag("Player");
+    GameManager* manager = Manager(world_);
     float nearest = std::numeric_limits<float>::infinity();
     GameObject* bird = nullptr;
-    if (group && truckWaits)
+    // The birds that jumped out onto the field; the rest stay with the group at the end of the
+    // track.
+    const auto* field = manager ? manager->GetComponent<RandomObjectScatter>() : nullptr;
+    if (group && truckWaits && field)
         for (int i = 1; i < group->ChildCount(); ++i) {
             GameObject* b = group->Child(i);
-            if (!IsBird(*b) || !b->Get<SphereCollider>()) continue;
-            const float d = FlatDistance(b->Position(), me);
+            const Vec3 p = b->Position();
+            if (!IsBird(*b) || p.x < static_cast<float>(field->minX) - 0.5f ||
+                p.x > static_cast<float>(field->maxX) - 0.5f ||
+                p.z < static_cast<float>(field->minZ) - 0.5f ||
+                p.z > static_cast<float>(field->maxZ) - 0.5f)
+                continue;
+            const float d = FlatDistance(p, me);
             if (d < nearest) nearest = d, bird = b;
         }
     const bool full = carried >= carrier->childLimit;
@@ -283,11 +306,12 @@ void AutoplayBot::Walk(InputState& state) {
         target = bird->Position();
         found = true;
     } else if (truck && truck->isLeaving) {
+        if (!fieldScanned_) ScanField();
         nearest = std::numeric_limits<float>::infinity();
-        for (GameObject* o : world_.Objects()) {
-            const auto* cash = o->Get<CoinsScript>();
-            const auto* bundle = o->Get<MeshRenderer>();
-            if (!cash || !bundle || !bundle->enabled || !o->ActiveInHierarchy()) continue;
+        for (const ObjectRef& ref : cash_) {
+            const GameObject* o = ref.Get();
+            const auto* bundle = o ? o->Get<MeshRenderer>() : nullptr;
+            if (!bundle || !bundle->enabled || !o->ActiveInHierarchy()) continue;
             if (const float d = FlatDistance(o->Position(), me); d < nearest) {
                 nearest = d;
                 target = o->Position();
@@ -295,16 +319,28 @@ void AutoplayBot::Walk(InputState& state) {
             }
         }
         if (!found)
-            for (GameObject* o : world_.Objects())
-                if (o->Get<HouseTriggerScript>() && o->ActiveInHierarchy()) {
-                    target = o->Position();
-                    found = FlatDistance(target, me) > kArrived;
-                    break;
-                }
+            if (const GameObject* house = house_.Get(); house && house->ActiveInHierarchy()) {
+                target = house->Position();
+                found = FlatDistance(target, me) > kArrived;
+            }
     }
     Vec2 stick = joystickBase_;
     if (found && FlatDistance(target, me) > 0.05f) {
-        const float dx = target.x - me.x, dz = target.z - me.z;
+        // Walked into something that does not give way: a person steps aside for a moment.
+        if (FlatDistance(me, lastSpot_) > 0.3f) {
+            lastSpot_ = me;
+            stuckFrames_ = 0;
+        } else if (++stuckFrames_ > kStuckFrames) {
+            sidestepFrames_ = kSidestepFrames;
+            stuckFrames_ = 0;
+        }
+        float dx = target.x - me.x, dz = target.z - me.z;
+        if (sidestepFrames_ > 0) {
+            --sidestepFrames_;
+            const float turned = dx;
+            dx = -dz;
+            dz = turned;
+        }
         const float length = std::hypot(dx, dz);
         // Full deflection: the joystick's knob goes to the edge of its range (screen y grows
         // downwards, the joystick's up is +z).
@@ -312,6 +348,14 @@ void AutoplayBot::Walk(InputState& state) {
         stick += Vec2(dx / length, -dz / length) * reach;
     }
     state.pointer.position = stick;
+}
+
+void AutoplayBot::ScanField() {
+    fieldScanned_ = true;
+    for (GameObject* o : world_.Objects()) {
+        if (o->Get<CoinsScript>()) cash_.push_back(o->Handle());
+        if (o->Get<HouseTriggerScript>()) house_ = o->Handle();
+    }
 }
 
 // --- the finger ------------------------------------------------------------------------------

@@ -56,6 +56,8 @@ class AutoplayBot : public InputSource {
     // The lane across the track that gains most from what lies ahead.
     float BestLane(GameObject& group);
     void Walk(InputState& state);
+    // The cash items and the house, found once the truck has left.
+    void ScanField();
     void Hold(InputState& state, Vec2 at);
     void Lift(InputState& state);
 
@@ -65,6 +67,8 @@ class AutoplayBot : public InputSource {
     std::vector<Item> items_;  // in the order of the track, nearest first
     size_t passed_ = 0;        // items behind the group
     std::vector<Member> offsets_;
+    float bodyHalf_ = 0.5f;    // the group's own collider, across the track
+    float memberHalf_ = 0.5f;  // an egg's
     float lane_ = 0;
     int sinceChoice_ = 0;
     bool steering_ = false;
@@ -73,6 +77,12 @@ class AutoplayBot : public InputSource {
     int mostMembers_ = 0;
     // Second phase: the truck is bumped by walking into it, then away and back.
     bool backingOff_ = false;
+    bool fieldScanned_ = false;
+    Vec3 lastSpot_{0, 0, 0};
+    int stuckFrames_ = 0;
+    int sidestepFrames_ = 0;
+    std::vector<ObjectRef> cash_;
+    ObjectRef house_;
     Vec3 backOffTo_{0, 0, 0};
 };
 

@@ -52,31 +52,22 @@ void AfterFrame(World& world, const Options& options) {
         PrintDumpLine(world);
 }
 
-namespace {
-// The trace file stays open for the whole run; each event is one line.
-class TraceFile {
-  public:
-    bool Open(World& world, const std::string& path) {
-        file_ = std::fopen(path.c_str(), "w");
-        if (!file_) return false;
-        world.GetTrace().SetSink([f = file_](std::string_view line) {
-            std::fwrite(line.data(), 1, line.size(), f);
-            std::fputc('\n', f);
-        });
-        world_ = &world;
-        return true;
-    }
-    ~TraceFile() {
-        if (!file_) return;
-        world_->GetTrace().SetSink({});
-        std::fclose(file_);
-    }
+bool TraceFile::Open(World& world, const std::string& path) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) return false;
+    world.GetTrace().SetSink([f = file_](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), f);
+        std::fputc('\n', f);
+    });
+    world_ = &world;
+    return true;
+}
 
-  private:
-    World* world_ = nullptr;
-    std::FILE* file_ = nullptr;
-};
-}  // namespace
+TraceFile::~TraceFile() {
+    if (!file_) return;
+    world_->GetTrace().SetSink({});
+    std::fclose(file_);
+}
 
 int Run(const Options& options) {
     if (options.lint) return RunLintCommand(options);

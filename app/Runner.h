@@ -1,6 +1,7 @@
 // Builds a world from the options and runs it: headless with fixed 1/60 s frames, or in a window.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,21 @@ void RunHeadlessFrames(World& world, int64_t frames, const Options* options = nu
 // cannot be written.
 std::unique_ptr<InputSource> RecordedInput(std::unique_ptr<InputSource> source,
                                            const Options& options, std::string& error);
+
+// The --trace file: open for the whole run, one line per game event.
+class TraceFile {
+  public:
+    TraceFile() = default;
+    TraceFile(const TraceFile&) = delete;
+    TraceFile& operator=(const TraceFile&) = delete;
+    ~TraceFile();
+    // False when the file cannot be written.
+    bool Open(World& world, const std::string& path);
+
+  private:
+    World* world_ = nullptr;
+    std::FILE* file_ = nullptr;
+};
 
 // What the options ask for at the end of every frame, headless or in a window: a --dump-at line
 // when the frame just run is one of its frames.

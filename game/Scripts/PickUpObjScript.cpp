@@ -62,14 +62,15 @@ void PickUpObjScript::OnTriggerEnter(hw::Collider& other) {
     const bool byGroup = toucher.CompareTag("Player") || (player && toucher.IsChildOf(*player));
     if (!byGroup || isCollected) return;
     AssignToPlayer();
+    if (player)
+        GetWorld().GetTrace().Event(
+            "egg-joined", {{"egg", Object().Name()}, {"members", player->ChildCount() - 1}});
     if (sound) sound->PlaySFXClip(0);
 }
 
 void PickUpObjScript::AssignToPlayer() {
     isCollected = true;
     if (!player) return;
-    GetWorld().GetTrace().Event("egg-joined",
-                                {{"egg", Object().Name()}, {"members", player->ChildCount()}});
     const hw::GameObject* managerObject = FindWithTag("GameManager");
     const auto* manager = managerObject ? managerObject->Get<GameManager>() : nullptr;
     const EggSortType sortType = manager ? manager->sortType : EggSortType::line;
