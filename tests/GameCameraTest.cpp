@@ -53,10 +53,15 @@ TEST(CameraScript, StandsStillAfterTheRunAndHopsToTheCarrierInPhaseTwo) {
 
     s.game->phase2 = true;
     hw::RunHeadlessFrames(s.world, 1);
-    EXPECT_TRUE(s.follow->isTransitioning);
+    EXPECT_TRUE(s.follow->isTransitioning) << "the hop starts on the first frame of phase two";
     EXPECT_FALSE(s.follow->isCharacterFollow);
-    gametest::RunSeconds(s.world, 1.05);
+    hw::RunHeadlessFrames(s.world, 30);
+    EXPECT_GT(s.camera.Position().y, 9.5f) << "half way: the top of its arc";
+    hw::RunHeadlessFrames(s.world, 28);
+    EXPECT_FALSE(s.follow->isCharacterFollow) << "the hop lasts 1 s";
+    hw::RunHeadlessFrames(s.world, 2);
     EXPECT_TRUE(s.follow->isCharacterFollow);
+    EXPECT_FLOAT_EQ(s.camera.Position().y, 9.0f) << "back at its height";
 
     carrier.SetPosition({6, 0, 33});
     hw::RunHeadlessFrames(s.world, 1);

@@ -65,6 +65,30 @@ TEST(GameSceneRules, EachEggPlaceHoldsItsModel) {
               }));
 }
 
+TEST(GameSceneRules, PhaseTwoObjectsKeepTheirConventions) {
+    const std::string f = "scenes/broken_phase_two.json: ";
+    EXPECT_EQ(
+        Findings("broken_phase_two.json"),
+        (std::vector<std::string>{
+            f + "/Carrier: children: an object tagged \"PlayerChar\" needs at least 5 children, "
+                "has 2",
+            f + "/Cash/Item: CoinsScript: cash needs an object named CashHolder right under a "
+                "canvas to fly to",
+            f + "/GameManager: RandomObjectScatter: a field of side 3 cannot take 5 birds",
+            f + "/HouseTrigger/Pointer: children: a pointer's arrow is a mesh on child 0 of its "
+                "child 0",
+            f + "/HouseTrigger: HouseTriggerScript.house: the house would be switched off with "
+                "the plot's children from index 2",
+            f + "/Truck: BoxCollider|SphereCollider|CapsuleCollider: an object tagged \"Truck\" "
+                "must carry BoxCollider|SphereCollider|CapsuleCollider",
+            f + "/Truck: TruckCollectorScript.capacity: counts the truck's own children too: the "
+                "load plus 1",
+            f + "/Truck: TruckCollectorScript.coins: the cash carries a RandomObjectScatter",
+            f + "/Truck: TruckCollectorScript: needs its backPack and houseTrigger",
+            f + "/Truck: children: a truck has its two own children, has 1",
+        }));
+}
+
 TEST(GameSceneRules, OnlyLevelsNeedAManagerAndAPlayer) {
     EXPECT_EQ(Findings("empty_level.json"),
               (std::vector<std::string>{
