@@ -130,23 +130,24 @@ void Print(const char* what, const hw::World& world, const Figures& f) {
         f.allMs, ResidentKb("VmRSS:") / 1024.0);
 }
 
-// The synthetic level with `eggs` more eggs, drawn without game logic.
-void MeasureSynthetic(hw::Window& window, int eggs, int frames, const char* what) {
-    hw::World world;
-    world.SetScreenSize(window.DrawableSize());
-    world.SetRenderer(window.MakeRenderer());
-    BuildLevel(world, eggs);
-    Print(what, world, MeasureFrames(world, window, frames));
-    world.SetRenderer(nullptr);
-}
-
-void SetMaterials() {
-    auto& m = hw::MaterialLibrary::Global();
+void SetMaterials(hw::World& world) {
+    auto& m = hw::MaterialLibrary::Of(world);
     m.Set("green", {hw::Vec4(0.45f, 0.8f, 0.35f, 1)});
     m.Set("track", {hw::Vec4(0.98f, 0.75f, 0.47f, 1)});
     m.Set("red", {hw::Vec4(0.92f, 0.25f, 0.25f, 1)});
     m.Set("white", {hw::Vec4(1, 0.97f, 0.9f, 1)});
     m.Set("orange", {hw::Vec4(1, 0.6f, 0.15f, 1)});
+}
+
+// The synthetic level with `eggs` more eggs, drawn without game logic.
+void MeasureSynthetic(hw::Window& window, int eggs, int frames, const char* what) {
+    hw::World world;
+    SetMaterials(world);
+    world.SetScreenSize(window.DrawableSize());
+    world.SetRenderer(window.MakeRenderer());
+    BuildLevel(world, eggs);
+    Print(what, world, MeasureFrames(world, window, frames));
+    world.SetRenderer(nullptr);
 }
 
 }  // namespace
@@ -156,7 +157,6 @@ int main(int argc, char** argv) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 120;
-    SetMaterials();
     std::string error;
     hw::WindowConfig config;
     config.vsync = false;

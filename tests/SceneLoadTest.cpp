@@ -78,8 +78,8 @@ TEST_F(SceneLoad, SmallSceneBuildsObjectsFieldsAndReferences) {
     EXPECT_EQ(egg1->FindChild("Shell")->Get<TestPaint>()->material.name, "gold");
     EXPECT_TRUE(egg0->FindChild("Holder")->ActiveSelf());
     EXPECT_FALSE(egg1->FindChild("Holder")->ActiveSelf());
-    ASSERT_NE(MaterialLibrary::Global().Find("gold"), nullptr);
-    EXPECT_FLOAT_EQ(MaterialLibrary::Global().Find("gold")->color.g, 0.8f);
+    ASSERT_NE(MaterialLibrary::Of(world).Find("gold"), nullptr);
+    EXPECT_FLOAT_EQ(MaterialLibrary::Of(world).Find("gold")->color.g, 0.8f);
 
     // Placement: local values under a rotated, scaled parent.
     EXPECT_NEAR(egg1->Position().x, 10 * std::sin(glm::radians(30.0f)), 1e-4);

@@ -303,7 +303,7 @@ TEST_F(Ui, JoystickFloatsWhereTheFingerGoesDown) {
 }
 
 TEST_F(Ui, LevelSelectShowsTheDatabaseAndRaisesPressed) {
-    LevelDatabase& db = LevelDatabase::Named("ui-test");
+    LevelDatabase& db = LevelDatabase::Named(world_, "ui-test");
     db.entries.clear();
     for (int i = 1; i <= 10; ++i) db.entries.push_back({i, 1.0f, i > 1, 0.0f});
     db.entries[0].SetScore(5);  // clamped to the maximum score of 1: three stars

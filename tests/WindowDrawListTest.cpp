@@ -25,9 +25,9 @@ MeshRenderer& AddMesh(GameObject& o, MeshShape shape, const char* material, Vec3
 }
 
 TEST(WindowDrawList, GathersVisibleMeshesWithColoursTransformsOutlinesAndShadows) {
-    MaterialLibrary::Global().Set("red", {Vec4(1, 0, 0, 1)});
-    MaterialLibrary::Global().Set("Default", {Vec4(0.5f, 0.5f, 0.5f, 1)});
     World world;
+    MaterialLibrary::Of(world).Set("red", {Vec4(1, 0, 0, 1)});
+    MaterialLibrary::Of(world).Set("Default", {Vec4(0.5f, 0.5f, 0.5f, 1)});
     GameObject& ground = world.CreateObject("Ground");
     AddMesh(ground, MeshShape::plane, "green", Vec3(20, 1, 20));
     GameObject& egg = world.CreateObject("Egg");
@@ -74,10 +74,10 @@ TEST(WindowDrawList, GathersVisibleMeshesWithColoursTransformsOutlinesAndShadows
 // renamed or redefined material shows its new colour, and a child's own outline, even switched
 // off, keeps its parent's outline from covering it.
 TEST(WindowDrawList, FollowsActivationMaterialChangesAndTheNearestOutline) {
-    auto& materials = MaterialLibrary::Global();
+    World world;
+    auto& materials = MaterialLibrary::Of(world);
     materials.Set("red", {Vec4(1, 0, 0, 1)});
     materials.Set("blue", {Vec4(0, 0, 1, 1)});
-    World world;
     GameObject& egg = world.CreateObject("Egg");
     MeshRenderer& shell = AddMesh(egg, MeshShape::sphere, "red");
     GameObject& model = world.CreateObject("Chick", &egg);

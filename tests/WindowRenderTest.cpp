@@ -32,19 +32,23 @@ struct Rgb {
     int r, g, b;
 };
 
-// A window on the desktop or the ES context, with the test's materials known.
+// A window on the desktop or the ES context.
 std::unique_ptr<Window> OpenWindow(bool es, std::string& error) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     WindowConfig config;
     config.vsync = false;
     config.gles = es;
-    auto& materials = MaterialLibrary::Global();
+    return Window::Open(config, error);
+}
+
+// The materials the test scenes use.
+void SetTestMaterials(World& world) {
+    auto& materials = MaterialLibrary::Of(world);
     materials.Set("green", {Vec4(0.25f, 0.8f, 0.3f, 1)});
     materials.Set("red", {Vec4(0.9f, 0.2f, 0.2f, 1)});
     materials.Set("blue", {Vec4(0.25f, 0.55f, 0.95f, 1)});
     materials.Set("yellow", {Vec4(1, 0.82f, 0.2f, 1)});
-    return Window::Open(config, error);
 }
 
 GameObject& AddMesh(World& world, const char* name, MeshShape shape, const char* material, Vec3 at,
@@ -80,6 +84,7 @@ class WindowRender : public ::testing::TestWithParam<bool> {
         if (!window_) GTEST_SKIP() << "no GL context: " << error;
         ASSERT_EQ(window_->IsEs(), GetParam()) << window_->GlVersion();
         world_.SetScreenSize(window_->DrawableSize());
+        SetTestMaterials(world_);
     }
 
     GameObject& Mesh(const char* name, MeshShape shape, const char* material, Vec3 at, Vec3 size) {
@@ -155,7 +160,7 @@ TEST_P(WindowRender, EachFrameShowsTheWorldAsItWasWhenGathered) {
     Mesh("Ground", MeshShape::plane, "green", Vec3(0, 0, 6), Vec3(14, 1, 30));
     GameObject& ball = Mesh("Ball", MeshShape::sphere, "blue", Vec3(-3, 1, 4), Vec3(2, 2, 2));
     const Vec3 left(-3, 1, 4), right(3, 1, 4);
-    const Vec4 blue = MaterialLibrary::Global().Find("blue")->color;
+    const Vec4 blue = MaterialLibrary::Of(world_).Find("blue")->color;
     window_->Draw(world_);
     ball.SetPosition(right);  // while the first frame may still be drawn
     window_->Draw(world_);
@@ -207,7 +212,7 @@ TEST_P(WindowRender, RoundShapesAreExactAndMeetOthersAtTheirTrueDepth) {
     for (const auto& c : cases) {
         const Rgb p = At(c.at);
         if (c.material)
-            EXPECT_TRUE(Shows(p, MaterialLibrary::Global().Find(c.material)->color))
+            EXPECT_TRUE(Shows(p, MaterialLibrary::Of(world_).Find(c.material)->color))
                 << c.where << ": " << p.r << " " << p.g << " " << p.b;
         else
             EXPECT_TRUE(p.r == background.r && p.g == background.g && p.b == background.b)
@@ -219,7 +224,7 @@ TEST_P(WindowRender, RoundShapesAreExactAndMeetOthersAtTheirTrueDepth) {
     eye.SetRotation(LookRotation(Vec3(-1, -1, 1)));
     Draw("render_round_near.png");
     const Rgb near = PixelAt(world_.ScreenSize() * 0.5f);
-    EXPECT_TRUE(Shows(near, MaterialLibrary::Global().Find("blue")->color))
+    EXPECT_TRUE(Shows(near, MaterialLibrary::Of(world_).Find("blue")->color))
         << near.r << " " << near.g << " " << near.b;
 }
 
@@ -366,6 +371,7 @@ TEST(WindowContexts, DesktopAndEsDrawTheSamePicture) {
         if (!window) GTEST_SKIP() << "no GL context: " << error;
         World world;
         world.SetScreenSize(window->DrawableSize());
+        SetTestMaterials(world);
         BuildColourScene(world);
         GameObject& canvas = world.CreateObject("Canvas");
         canvas.Add<Canvas>();

@@ -29,6 +29,17 @@ World::~World() {
     physics_.reset();
 }
 
+namespace detail {
+std::shared_ptr<void>& ServiceSlot(World& world, size_t id) {
+    if (id >= world.services_.size()) world.services_.resize(id + 1);
+    return world.services_[id];
+}
+
+const void* FindService(const World& world, size_t id) {
+    return id < world.services_.size() ? world.services_[id].get() : nullptr;
+}
+}  // namespace detail
+
 // --- objects ---------------------------------------------------------------------------------
 
 GameObject& World::CreateObject(std::string name, GameObject* parent) {

@@ -28,7 +28,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/Backends.h"
@@ -43,6 +42,7 @@
 #include "engine/core/Store.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Tween.h"
+#include "engine/core/WorldService.h"
 
 namespace hw {
 
@@ -116,18 +116,24 @@ class World {
     int LayerIndex(std::string_view name) const;
     const std::vector<std::string>& LayerNames() const { return layers_; }
     int AddLayer(std::string name);
-
-    // Services that engine systems and backends keep per world, one per type (the simulated ad
-    // networks, the screen overlay). They go when the world ends, after its objects.
+    // Services that engine systems and backends keep per world, one per type (the shown lists,
+    // the materials, the level databases, the simulated ad networks, the screen overlay;
+    // engine/core/WorldService.h). They go when the world ends, after its objects.
+    // The world's instance of T, made on first use.
+    template <class T>
+    T& Service() {
+        return WorldService<T>(*this);
+    }
+    // The world's instance of T, or nullptr when there is none.
     template <class T>
     T* FindService() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        return const_cast<T*>(FindWorldService<T>(*this));
     }
+    // Puts `service` in place of the world's instance of T (nullptr: none).
     template <class T>
     T& SetService(std::shared_ptr<T> service) {
         T& s = *service;
-        services_[std::type_index(typeid(T))] = std::move(service);
+        detail::ServiceSlot(*this, detail::ServiceId<T>()) = std::move(service);
         return s;
     }
 
@@ -165,6 +171,8 @@ class World {
 
   private:
     friend class GameObject;
+    friend std::shared_ptr<void>& detail::ServiceSlot(World& world, size_t id);
+    friend const void* detail::FindService(const World& world, size_t id);
     void AddToTable(std::map<std::string, std::vector<GameObject*>, std::less<>>& table,
                     const std::string& key, GameObject* object, size_t& index);
     void RemoveFromTable(std::map<std::string, std::vector<GameObject*>, std::less<>>& table,
@@ -184,6 +192,8 @@ class World {
     void RunFirstFrame();
     void RunFrameMoments();
 
+    // Destroyed last: the objects' components leave the services' lists as they go.
+    std::vector<std::shared_ptr<void>> services_;
     Log log_;
     GameTime time_;
     Trace trace_{time_};
@@ -198,7 +208,6 @@ class World {
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<PhysicsSystem> physics_;
     std::unique_ptr<Renderer> renderer_;
-    std::map<std::type_index, std::shared_ptr<void>> services_;
     Vec2 screenSize_{540, 960};
     std::vector<std::string> layers_{"Default", "Ground"};
     Micros realTime_ = 0;

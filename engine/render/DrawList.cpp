@@ -74,7 +74,6 @@ void Refresh(const MeshRenderer& mesh, MeshDrawCache& cache) {
                              halfY * halfY * glm::dot(Vec3(m[1]), Vec3(m[1])) +
                              0.25f * glm::dot(Vec3(m[2]), Vec3(m[2])));
     cache.half = HalfExtents(m);
-    cache.world = &mesh.GetWorld();
     cache.outline = CoveringOutline(mesh.Object());
     const GameObject* o = &mesh.Object();
     for (const GameObject*& link : cache.chain) {
@@ -136,13 +135,13 @@ size_t DrawList::MeshCount() const {
 void BuildDrawList(World& world, DrawList& out, const ViewFrustum* view) {
     out.Clear();
     out.lightDirection = glm::normalize(Vec3(-0.3f, -0.8f, 0.65f));
-    const MaterialLibrary& materials = MaterialLibrary::Global();
+    const MaterialLibrary& materials = MaterialLibrary::Of(world);
     const double now = world.Time().NowSeconds();
     thread_local MovedObjects moved;
     moved.Take(world);
     std::vector<Receiver> receivers;
     std::vector<std::pair<Vec3, Vec3>> casters;  // centre and half extents
-    const std::vector<MeshRenderer*>& shown = MeshRenderer::Shown();
+    const std::vector<MeshRenderer*>& shown = MeshRenderer::Shown(world);
     for (size_t i = 0; i < shown.size(); ++i) {
         // The renderers lie all over memory: ask for the ones a few steps ahead now, so that
         // their loads overlap with this one's work. Their objects are read only when they moved.
@@ -154,10 +153,7 @@ void BuildDrawList(World& world, DrawList& out, const ViewFrustum* view) {
             continue;
         }
         if (!cache.valid) {
-            if (&mesh->GetWorld() != &world) continue;
             Refresh(*mesh, cache);
-        } else if (cache.world != &world) {
-            continue;
         } else if (cache.mesh != static_cast<int>(mesh->mesh) || cache.size != mesh->size ||
                    cache.center != mesh->center || moved.Touch(cache)) {
             Refresh(*mesh, cache);
@@ -187,14 +183,13 @@ void BuildDrawList(World& world, DrawList& out, const ViewFrustum* view) {
             out.outlines[static_cast<size_t>(mesh->mesh)].push_back(
                 {Grown(cache.model, outline->width), outline->color, outline->width});
     }
-    // Effects that finished playing in their own world's time leave the list.
+    // Effects that finished playing leave the list.
     thread_local std::vector<ParticleEffect*> finished;
     finished.clear();
-    for (ParticleEffect* effect : ParticleEffect::Played()) {
+    for (ParticleEffect* effect : ParticleEffect::Played(world)) {
         if (!effect->IsPlaying())
             finished.push_back(effect);
-        else if (effect->IsCreated() && &effect->GetWorld() == &world &&
-                 effect->Object().ActiveInHierarchy())
+        else if (effect->IsCreated() && effect->Object().ActiveInHierarchy())
             AddParticles(*effect, now, out.particles);
     }
     for (ParticleEffect* effect : finished) effect->ForgetPlayed();

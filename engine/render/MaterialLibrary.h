@@ -1,6 +1,7 @@
-// The named materials that mesh renderers use ("green", "red", ...): a colour per name. Filled at
-// start-up from assets/materials.json and by each scene's own "materials" table when the scene
-// loads. Mesh renderers keep the colour they looked up until the name or the library changes.
+// The named materials that mesh renderers use ("green", "red", ...): a colour per name, one
+// library per world. Filled at start-up from assets/materials.json and by each scene's own
+// "materials" table when the scene loads. Mesh renderers keep the colour they looked up until the
+// name or the library changes.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/core/WorldService.h"
 
 namespace hw {
 
@@ -18,7 +20,8 @@ struct MaterialDef {
 
 class MaterialLibrary {
   public:
-    static MaterialLibrary& Global();
+    // The world's library (a world service).
+    static MaterialLibrary& Of(World& world) { return WorldService<MaterialLibrary>(world); }
     // Adds or replaces a material.
     void Set(const std::string& name, const MaterialDef& def) {
         materials_[name] = def;

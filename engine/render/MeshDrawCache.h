@@ -30,7 +30,6 @@ struct MeshDrawCache {
     Vec3 centre{0};
     float radius = 0;
     Vec3 half{0};
-    const World* world = nullptr;
     const Outline* outline = nullptr;  // on the object or its nearest ancestor that has one
     // The object, its parent and so on up: the objects whose moves change the model. Nulls end a
     // short chain; a longer one is read on from the last object.

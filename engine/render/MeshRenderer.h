@@ -35,8 +35,10 @@ class MeshRenderer : public Component {
     void OnActiveChanged(bool active) override { active ? Show() : shown_.Hide(); }
     void OnRemove() override { shown_.Hide(); }
 
-    // The renderers that are created and on an active object, in all worlds.
-    static const std::vector<MeshRenderer*>& Shown() { return ShownEntry<MeshRenderer>::All(); }
+    // The renderers of a world that are created and on an active object.
+    static const std::vector<MeshRenderer*>& Shown(World& world) {
+        return ShownEntry<MeshRenderer>::All(world);
+    }
     // The colour of `material` in `library` (unknown names take the "Default" material's, or a
     // light grey); looked up again only when the name or the library has changed.
     Vec4 Color(const MaterialLibrary& library) const;

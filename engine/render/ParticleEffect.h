@@ -25,10 +25,10 @@ class ParticleEffect : public Component {
 
     void OnRemove() override { shown_.Hide(); }
 
-    // The effects played lately, in all worlds: those that may be playing. The draw list drops
-    // the ones that have finished.
-    static const std::vector<ParticleEffect*>& Played() {
-        return ShownEntry<ParticleEffect>::All();
+    // The effects of a world played lately: those that may be playing. The draw list drops the
+    // ones that have finished.
+    static const std::vector<ParticleEffect*>& Played(World& world) {
+        return ShownEntry<ParticleEffect>::All(world);
     }
     void ForgetPlayed() { shown_.Hide(); }
 

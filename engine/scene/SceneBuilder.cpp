@@ -247,7 +247,7 @@ bool SceneBuilder::CheckMaterials(const FieldInfo& field, const nlohmann::json& 
         if (!name.is_string()) return true;  // the field's own load reports the type
         const auto& n = name.get_ref<const std::string&>();
         if ((sceneMaterials_ && sceneMaterials_->count(n)) || assets_.Materials().count(n) ||
-            MaterialLibrary::Global().Find(n))
+            MaterialLibrary::Of(world_).Find(n))
             return true;
         message = "unknown material \"" + n + "\"";
         return false;

@@ -14,10 +14,10 @@ namespace hw {
 
 namespace {
 
-// Makes the shared materials (and a scene's own) known to the renderer.
-void PublishMaterials(Assets& assets,
+// Makes the shared materials (and a scene's own) known to the world's renderer.
+void PublishMaterials(World& world, Assets& assets,
                       const std::map<std::string, MaterialDef, std::less<>>* scene = nullptr) {
-    auto& library = MaterialLibrary::Global();
+    auto& library = MaterialLibrary::Of(world);
     for (const auto& [name, def] : assets.Materials()) library.Set(name, def);
     if (scene)
         for (const auto& [name, def] : *scene) library.Set(name, def);
@@ -34,7 +34,7 @@ bool LoadDocument(World& world, const nlohmann::json& doc, const std::string& fi
     builder.SetSceneMaterials(&plan.materials);
     builder.Build(plan.roots, plan.file, nullptr);
     const bool ok = builder.Finish();
-    if (ok) PublishMaterials(assets, &plan.materials);
+    if (ok) PublishMaterials(world, assets, &plan.materials);
     world.EndBatch();
     // The physics world takes the scene's colliders in while loading, not in its first step.
     if (PhysicsWorld* physics = ok ? PhysicsWorld::Of(world) : nullptr) physics->Sync();
@@ -67,7 +67,7 @@ GameObject* InstantiatePrefab(World& world, std::string_view prefab, GameObject*
         object = builder.BuildPrefab(*plan, parent);
         object->SetPosition(position);
         if (builder.Finish())
-            PublishMaterials(assets);
+            PublishMaterials(world, assets);
         else
             object = nullptr;
         world.EndBatch();
@@ -118,8 +118,8 @@ std::vector<SceneFile> FindScenes(Assets& assets, SceneErrors& errors) {
 }
 
 void RegisterScenes(World& world, Assets& assets, SceneErrors& errors) {
-    PublishMaterials(assets);
-    for (const auto& [name, db] : assets.LevelDatabases()) LevelDatabase::Named(name) = db;
+    PublishMaterials(world, assets);
+    for (const auto& [name, db] : assets.LevelDatabases()) LevelDatabase::Named(world, name) = db;
     for (const SceneFile& scene : FindScenes(assets, errors)) {
         const std::string path = scene.path;
         Assets* where = &assets;

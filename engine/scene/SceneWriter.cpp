@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
+#include "engine/render/MaterialLibrary.h"
 #include "engine/scene/ObjectPath.h"
 
 namespace hw {
@@ -149,6 +150,13 @@ nlohmann::json SaveScene(const World& world, int buildIndex) {
         if (!root->IsDestroyPending()) objects.push_back(SaveObject(world, *root, paths));
     nlohmann::json out;
     out["buildIndex"] = buildIndex;
+    if (const auto* library = FindWorldService<MaterialLibrary>(world);
+        library && !library->All().empty()) {
+        nlohmann::json materials = nlohmann::json::object();
+        for (const auto& [name, def] : library->All())
+            materials[name] = {{"color", {def.color.r, def.color.g, def.color.b, def.color.a}}};
+        out["materials"] = std::move(materials);
+    }
     out["objects"] = std::move(objects);
     TidyNumbers(out);
     return out;

@@ -13,7 +13,8 @@ class FieldContext;
 
 // {"scene": n, "frame": f, "time": s, "objects": [{"path": "/GameManager", ...}, ...]}
 nlohmann::json DumpWorld(const World& world);
-// {"buildIndex": n, "objects": [tree]}: what a scene file holds, with local placement.
+// {"buildIndex": n, "materials": {...}, "objects": [tree]}: what a scene file holds, with local
+// placement; the materials are every one the world knows, so the file loads alone.
 nlohmann::json SaveScene(const World& world, int buildIndex);
 // The designer fields of a component by name.
 nlohmann::json SaveFields(const Component& component, const FieldContext& context);

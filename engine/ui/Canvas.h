@@ -11,8 +11,6 @@ namespace hw {
 
 class Canvas : public Component {
   public:
-    Canvas() { shown_.Show(); }  // every canvas is listed, whatever its state
-
     float referenceWidth = 540;
     int sortOrder = 0;  // canvases with a higher order draw on top
 
@@ -24,6 +22,9 @@ class Canvas : public Component {
     // The component the current press started on, or nullptr.
     Component* Pressed() const { return pressed_.Get(); }
 
+    // Every created canvas is listed, whatever its state.
+    void OnCreate() override { shown_.Show(); }
+    void OnRemove() override { shown_.Hide(); }
     void OnFrame() override;
 
     static void Describe(TypeBuilder<Canvas>& t);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "engine/core/WorldService.h"
+
 namespace hw {
 
 void LevelEntry::SetScore(float value) {
@@ -15,8 +17,15 @@ int LevelEntry::Stars() const {
     return std::clamp(static_cast<int>(std::floor(3 * score / maxScore)), 0, 3);
 }
 
-LevelDatabase& LevelDatabase::Named(std::string_view name) {
-    static std::map<std::string, LevelDatabase, std::less<>> databases;
+namespace {
+// The databases of one world, by name.
+struct LevelDatabases {
+    std::map<std::string, LevelDatabase, std::less<>> byName;
+};
+}  // namespace
+
+LevelDatabase& LevelDatabase::Named(World& world, std::string_view name) {
+    auto& databases = WorldService<LevelDatabases>(world).byName;
     auto it = databases.find(name);
     if (it == databases.end()) it = databases.emplace(std::string(name), LevelDatabase{}).first;
     return it->second;

@@ -1,7 +1,7 @@
 // The list of levels that the level-select control shows and the level manager updates: one
 // entry per level in order, each with its number, a maximum score, a locked flag and a score.
-// Databases live in memory for the whole run, by name; the game ships their first state as data,
-// which the program puts in place at start-up.
+// Databases live in the world's memory for the whole run, by name; the game ships their first
+// state as data, which the program puts in place at start-up.
 #pragma once
 
 #include <string>
@@ -9,6 +9,8 @@
 #include <vector>
 
 namespace hw {
+
+class World;
 
 struct LevelEntry {
     int levelNumber = 0;
@@ -26,8 +28,8 @@ class LevelDatabase {
   public:
     std::vector<LevelEntry> entries;
 
-    // The database of that name, created empty on first use.
-    static LevelDatabase& Named(std::string_view name);
+    // The world's database of that name, created empty on first use.
+    static LevelDatabase& Named(World& world, std::string_view name);
 };
 
 }  // namespace hw

@@ -14,7 +14,7 @@ std::vector<LevelButton> LevelSelect::Buttons() const {
     std::vector<LevelButton> buttons;
     const auto* element = Object().Get<UiRect>();
     if (!element) return buttons;
-    const auto& entries = LevelDatabase::Named(database).entries;
+    const auto& entries = LevelDatabase::Named(GetWorld(), database).entries;
     const ScreenRect area = element->Rect();
     const Vec2 unit = element->PixelsPerUnit();
     const int cols = std::max(1, columns);

@@ -48,10 +48,8 @@ void AddCanvas(Canvas& canvas, std::vector<UiItem>& out) {
 void BuildUiDrawList(World& world, std::vector<UiItem>& out) {
     out.clear();
     std::vector<Canvas*> canvases;
-    for (Canvas* canvas : ShownEntry<Canvas>::All())
-        if (canvas->IsCreated() && &canvas->GetWorld() == &world &&
-            canvas->Object().ActiveInHierarchy())
-            canvases.push_back(canvas);
+    for (Canvas* canvas : ShownEntry<Canvas>::All(world))
+        if (canvas->Object().ActiveInHierarchy()) canvases.push_back(canvas);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     for (Canvas* canvas : canvases) AddCanvas(*canvas, out);

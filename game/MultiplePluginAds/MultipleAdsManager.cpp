@@ -4,13 +4,10 @@
 #include "MultiplePluginAds/AppodealManager.h"
 #include "engine/core/World.h"
 
-hw::Ref<MultipleAdsManager> MultipleAdsManager::Instance;
+hw::ClassInstance<MultipleAdsManager> MultipleAdsManager::Instance;
 
 void MultipleAdsManager::OnCreate() {
-    if (!Instance) {
-        Instance = Handle<MultipleAdsManager>();
-        GetWorld().KeepAcrossLoads(Object());
-    }
+    Instance.Claim(*this, hw::LaterInstance::staysInItsScene);
     if (appodealAdActivate) {
         appodealManager->Object().SetActive(true);
         appodealManager->childAge = childAge;

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "engine/core/ClassInstance.h"
 #include "engine/core/Component.h"
 
 class AdsManager;
@@ -17,7 +18,7 @@ class AppodealManager;
 
 class MultipleAdsManager : public hw::Component {
   public:
-    static hw::Ref<MultipleAdsManager> Instance;
+    static hw::ClassInstance<MultipleAdsManager> Instance;
 
     hw::Ref<AppodealManager> appodealManager;
     hw::Ref<AdsManager> adsManager;

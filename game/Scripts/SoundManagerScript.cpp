@@ -4,19 +4,12 @@
 
 #include "engine/core/World.h"
 
-hw::ObjectRef SoundManagerScript::instance;
+hw::ClassInstance<hw::GameObject> SoundManagerScript::instance;
 
 void SoundManagerScript::OnCreate() {
-    hw::GameObject& self = Object();
-    if (!instance) {
-        instance = self.Handle();
-        GetWorld().KeepAcrossLoads(self);
-    } else if (instance.Get() != &self) {
-        // Deactivated at once, so that the components of this scene that look up the tag
-        // "SoundManager" while they are created find the surviving player, not this copy.
-        self.SetActive(false);
-        Destroy(self);
-    }
+    // A copy goes at once, so that the components of its scene that look up the tag
+    // "SoundManager" while they are created find the surviving player.
+    instance.Claim(*this, hw::LaterInstance::removesItsObject);
 }
 
 void SoundManagerScript::PlaySFXClip(int index) {

@@ -5,13 +5,14 @@
 
 #include <vector>
 
+#include "engine/core/ClassInstance.h"
 #include "engine/core/Component.h"
 #include "engine/render/AudioSource.h"
 
 class SoundManagerScript : public hw::Component {
   public:
     std::vector<hw::Ref<hw::AudioSource>> audioSources;
-    static hw::ObjectRef instance;
+    static hw::ClassInstance<hw::GameObject> instance;
 
     void OnCreate() override;
     void PlaySFXClip(int index);
