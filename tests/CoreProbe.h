@@ -53,6 +53,7 @@ class Probe : public Component {
 class JournalPhysics : public PhysicsSystem {
   public:
     void Step(Micros) override { Journal().push_back("physics"); }
+    void Sync() override { Journal().push_back("physics sync"); }
 };
 
 // A renderer that only writes "render" for each frame.

@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneWriter.h"
+#include "tests/CoreProbe.h"
 #include "tests/SceneTestSupport.h"
 #include "tests/SceneTestTypes.h"
 
@@ -91,6 +92,19 @@ TEST_F(SceneLoad, SmallSceneBuildsObjectsFieldsAndReferences) {
     EXPECT_FALSE(off->Get<TestPaint>()->IsCreated());
     EXPECT_FALSE(egg1->FindChild("Part")->Get<TestPaint>()->IsCreated());
     EXPECT_TRUE(egg0->FindChild("Part")->Get<TestPaint>()->IsCreated());
+}
+
+// The scene's colliders join the physics world while the scene loads, not in its first step; a
+// scene that failed to load gives it nothing to take in.
+TEST_F(SceneLoad, ThePhysicsWorldTakesALoadedSceneInAtOnce) {
+    World world;
+    world.SetPhysics(std::make_unique<JournalPhysics>());
+    Journal().clear();
+    ASSERT_TRUE(Load(world, kSmallScene)) << Lines(errors);
+    EXPECT_EQ(Journal(), std::vector<std::string>{"physics sync"});
+    Journal().clear();
+    EXPECT_FALSE(Load(world, R"({"objects": [{"name": "A", "postion": [0, 0, 0]}]})"));
+    EXPECT_TRUE(Journal().empty());
 }
 
 TEST_F(SceneLoad, WrittenSceneLoadsBackTheSame) {

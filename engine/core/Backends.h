@@ -13,10 +13,13 @@ class World;
 
 // The physics world. Step runs in the physics phase, after the per-step moments: it brings the
 // physics world up to date with the scene, simulates one fixed step and delivers the contacts.
+// Sync only brings it up to date; a scene load calls it, so that the scene's colliders join while
+// the scene loads rather than in its first step.
 class PhysicsSystem {
   public:
     virtual ~PhysicsSystem() = default;
     virtual void Step(Micros step) = 0;
+    virtual void Sync() = 0;
 };
 
 // Draws the world once per frame, after the tweens and before removals.

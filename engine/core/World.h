@@ -1,6 +1,8 @@
 // The world: every live scene object, the game loop and the services components use (game time,
 // delayed calls, routines, tweens, stored settings, log, random numbers, input, audio, physics,
-// rendering, scenes by build index). One call of Frame runs one frame in this order:
+// rendering, scenes by build index). One call of Frame first advances game time (the real time
+// since the last frame, at most 0.1 s, times the time scale; none while time is held), then runs
+// the frame's eleven phases in this order:
 //   1. input            the input source refreshes the pointer and joystick
 //   2. posted work      the main-thread queue: its pumps, then the calls other threads posted
 //                       (runs while game time is stopped or held, too)

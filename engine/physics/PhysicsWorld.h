@@ -63,7 +63,7 @@ class PhysicsWorld : public PhysicsSystem {
     bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit);
 
     // Brings the bodies up to date with the scene (joins and transform changes).
-    void Sync();
+    void Sync() override;
 
     // Number of contact pairs now touching (tests and benchmarks).
     size_t ContactCount() const;

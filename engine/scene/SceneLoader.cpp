@@ -6,7 +6,6 @@
 
 #include "engine/core/JsonValue.h"
 #include "engine/core/World.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/SceneBuilder.h"
 
@@ -37,7 +36,7 @@ bool LoadDocument(World& world, const nlohmann::json& doc, const std::string& fi
     if (ok) PublishMaterials(world, assets, &plan.materials);
     world.EndBatch();
     // The physics world takes the scene's colliders in while loading, not in its first step.
-    if (PhysicsWorld* physics = ok ? PhysicsWorld::Of(world) : nullptr) physics->Sync();
+    if (ok && world.Physics()) world.Physics()->Sync();
     return ok;
 }
 
