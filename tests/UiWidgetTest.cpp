@@ -236,6 +236,40 @@ TEST_F(Ui, ElementDrawsFaceThenWidgetsThenLabelTintedByItsVisuals) {
     EXPECT_EQ(items[2].text, "7");
 }
 
+TEST_F(Ui, HandlersEndWithTheirSubscriber) {
+    GameObject& o = Element("Play", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(200, 100));
+    auto& button = o.Add<Button>();
+    auto& listener = world_.CreateObject("Listener").Add<Counter>();
+    auto& other = world_.CreateObject("Other").Add<Counter>();
+    int plain = 0;
+    button.onClick.Add([&] { ++plain; });
+    button.onClick.Add(listener, [&listener] { listener.Hit(); });
+    button.onClick.Add(other, [&other] { other.Hit(); });
+    button.Click();
+    EXPECT_EQ(listener.hits, 1);
+    world_.Destroy(listener);
+    world_.Frame(16667);  // removed: its handler goes with it
+    EXPECT_EQ(button.onClick.Count(), 2u);
+    button.Click();
+    EXPECT_EQ(plain, 2);
+    EXPECT_EQ(other.hits, 2);
+    // The event may go first: the subscriber's removal later finds nothing to drop.
+    world_.Destroy(o);
+    world_.Frame(16667);
+    world_.Destroy(other);
+    world_.Frame(16667);
+
+    // A class-wide event keeps no handler of a world that has ended.
+    const size_t before = LevelSelect::Pressed().Count();
+    {
+        World ended;
+        auto& c = ended.CreateObject("Listener").Add<Counter>();
+        LevelSelect::Pressed().Add(c, [&c](const LevelButton&) { c.Hit(); });
+        EXPECT_EQ(LevelSelect::Pressed().Count(), before + 1);
+    }
+    EXPECT_EQ(LevelSelect::Pressed().Count(), before);
+}
+
 TEST_F(Ui, SliderRaisesValueChangedOncePerChange) {
     GameObject& target = world_.CreateObject("Target");
     auto& counter = target.Add<Counter>();

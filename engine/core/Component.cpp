@@ -4,6 +4,18 @@
 
 namespace hw {
 
+void Component::WhenRemoved(std::function<void()> action) {
+    if (!removalActions_) removalActions_ = std::make_unique<std::vector<std::function<void()>>>();
+    removalActions_->push_back(std::move(action));
+}
+
+void Component::RunRemovalActions() {
+    if (!removalActions_) return;
+    // Taken first: an action may tie another one to this component.
+    const auto actions = std::move(removalActions_);
+    for (const auto& action : *actions) action();
+}
+
 GameObject* Component::FindWithTag(std::string_view tag) const {
     return GetWorld().FindWithTag(tag);
 }

@@ -11,7 +11,10 @@
 // See docs/architecture.md for the frame order.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
@@ -67,8 +70,12 @@ class Component : public std::enable_shared_from_this<Component> {
     Log& GetLog() const;
     Store& GetStore() const;
     void Destroy(GameObject& object) const;
+    // Runs `action` when this component is removed, after its OnRemove: engine mechanisms tie
+    // what a component set up (an event handler) to its life this way.
+    void WhenRemoved(std::function<void()> action);
 
   private:
+    void RunRemovalActions();
     friend class GameObject;
     friend class World;
     GameObject* object_ = nullptr;
@@ -76,6 +83,7 @@ class Component : public std::enable_shared_from_this<Component> {
     bool created_ = false;
     bool started_ = false;
     bool removePending_ = false;
+    std::unique_ptr<std::vector<std::function<void()>>> removalActions_;
 };
 
 }  // namespace hw

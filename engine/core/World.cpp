@@ -342,6 +342,7 @@ void World::Frame(Micros realElapsed) {
 
 void World::RemoveComponent(Component& c) {
     if (c.created_ && (c.type_->moments & kMomentRemove)) c.OnRemove();
+    c.RunRemovalActions();
     c.created_ = false;
     c.removePending_ = true;
     ListenersChanged(c);

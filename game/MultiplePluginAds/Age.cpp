@@ -32,9 +32,7 @@ void Age::OnCreate() {
 }
 
 void Age::OnFirstFrame() {
-    age->onValueChanged.Add([self = Handle<Age>()](float) {
-        if (self) self->SetText();
-    });
+    age->onValueChanged.Add(*this, [this](float) { SetText(); });
 }
 
 void Age::SetText() {
