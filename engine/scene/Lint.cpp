@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/TextFile.h"
 #include "engine/core/World.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/ObjectPath.h"
@@ -149,10 +150,16 @@ LintRule ForScenes(int first, int last, LintRule rule) {
 }
 
 SceneErrors LintSceneFile(const std::string& path, Assets& assets) {
-    SceneErrors findings;
     const std::string file = assets.ShortName(path);
-    auto doc = ReadJsonFile(path, findings);
-    for (auto& e : findings) e.file = file;
+    std::string text;
+    if (std::string problem = ReadTextFile(path, kMaxJsonFileBytes, text); !problem.empty())
+        return {{file, "", "", problem}};
+    return LintSceneText(text, file, assets);
+}
+
+SceneErrors LintSceneText(const std::string& text, const std::string& file, Assets& assets) {
+    SceneErrors findings;
+    auto doc = ParseJsonText(text, file, findings);
     if (!doc) return findings;
     for (const auto& e : assets.SharedErrors()) AddError(findings, e);
     const ScenePlan plan = CompileScene(*doc, file, assets, findings);

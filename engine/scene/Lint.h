@@ -68,6 +68,8 @@ LintRule ForScenes(int first, int last, LintRule rule);
 
 // Findings of one scene file (errors, then rule findings).
 SceneErrors LintSceneFile(const std::string& path, Assets& assets);
+// The same for a scene's text, reported as `file` of the asset folder.
+SceneErrors LintSceneText(const std::string& text, const std::string& file, Assets& assets);
 // Findings of one prefab of the asset folder.
 SceneErrors LintPrefab(const std::string& name, Assets& assets);
 // Findings of every scene (build indices included) and prefab of the asset folder.
