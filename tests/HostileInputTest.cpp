@@ -2,6 +2,7 @@
 // and a non-zero exit status, without a crash and without running out of time or memory.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -43,12 +44,13 @@ std::string Nested(int depth, const std::string& open, const std::string& inner,
     return text;
 }
 
-// An asset folder of its own for each case: a prefab "Egg", and what the case writes.
+// An asset folder of its own for each test (and each run of the tests): a prefab "Egg", and what
+// the case writes.
 class HostileInput : public testing::Test {
   protected:
     void SetUp() override {
         dir_ = fs::path(testing::TempDir()) /
-               ("hostile_" +
+               ("hostile_" + std::to_string(getpid()) + "_" +
                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "scenes");
