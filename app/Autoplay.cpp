@@ -77,6 +77,13 @@ LevelReport PlayLevel(World& world, AutoplayBot& bot, int level) {
     return r;
 }
 
+// The replay line of a recording names the level's scene.
+Options RecordingOptions(const Options& options) {
+    Options o = options;
+    if (o.autoplayLevels.size() == 1) o.scene = o.autoplayLevels[0] + kFirstLevelScene - 1;
+    return o;
+}
+
 }  // namespace
 
 int RunAutoplay(const Options& options) {
@@ -100,7 +107,15 @@ int RunAutoplay(const Options& options) {
         options.autoplayLose ? AutoplayBot::Strategy::lose : AutoplayBot::Strategy::win;
     auto owned = std::make_unique<AutoplayBot>(world, strategy);
     AutoplayBot& bot = *owned;
-    world.SetInputSource(std::move(owned));
+    // Recorded, one level replays headless to the same end (it starts in that level's scene).
+    std::string error;
+    std::unique_ptr<InputSource> input =
+        RecordedInput(std::move(owned), RecordingOptions(options), error);
+    if (!input) {
+        std::fprintf(stderr, "hatchway: %s\n", error.c_str());
+        return 1;
+    }
+    world.SetInputSource(std::move(input));
 
     std::vector<int> levels = options.autoplayLevels;
     if (levels.empty())

@@ -38,7 +38,8 @@ const char* UsageText() {
            "                [--record FILE] [--fps] [--size WxH] [--store FILE] [--gles]\n"
            "                [--fps-cap N]\n"
            "       hatchway lint [FILES...]\n"
-           "       hatchway autoplay [LEVEL...] [--lose] [--seed S] [--store FILE]\n"
+           "       hatchway autoplay [LEVEL...] [--lose] [--seed S] [--store FILE] [--trace FILE]\n"
+           "                [--record FILE]\n"
            "       hatchway --version\n";
 }
 

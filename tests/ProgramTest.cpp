@@ -173,6 +173,27 @@ TEST(Program, ScreenshotsOfTheDesktopAndTheEsContextAgree) {
 }
 #endif
 
+// The bot plays through the input a person has and nothing else: what it did, recorded, wins
+// the level again when replayed as a plain input script.
+TEST(Program, TheBotsRecordedPlayWinsTheLevelOnReplay) {
+    const std::string dir = ::testing::TempDir();
+    const std::string record = dir + "/bot-level2.txt";
+    const std::string bot = std::string(HATCHWAY_BINARY) + " autoplay 2 --record " + record + " >" +
+                            dir + "/bot.txt 2>&1";
+    ASSERT_EQ(std::system(bot.c_str()), 0) << ReadFile(dir + "/bot.txt");
+    EXPECT_NE(ReadFile(dir + "/bot.txt").find("1 of 1 levels won"), std::string::npos);
+    const std::string replay = std::string(HATCHWAY_BINARY) +
+                               " --headless --scene 4 --store :memory: --frames 4200 --dump "
+                               "--input " +
+                               record + " >" + dir + "/replay.json 2>/dev/null";
+    ASSERT_EQ(std::system(replay.c_str()), 0);
+    const nlohmann::json dump = nlohmann::json::parse(ReadFile(dir + "/replay.json"));
+    bool won = false;
+    for (const auto& o : dump["objects"])
+        if (o["name"] == "WinPanel") won = o["activeInHierarchy"];
+    EXPECT_TRUE(won);
+}
+
 TEST(RandomNumbers, RangeIsHalfOpenUniformAndRepeatsForASeed) {
     Random a(42), b(42);
     std::set<int> seen;

@@ -45,6 +45,7 @@ void HouseTriggerScript::OnTriggerStay(hw::Collider& other) {
             cashTimer = 0;
             GetStore().SetInt(kProgressKey, GetStore().GetInt(kProgressKey) + 1);
             GM->AddCoins(-1);
+            GetWorld().GetTrace().Event("payment", {{"left", cashAmount}});
             ShowPrice();
         }
     }
@@ -55,6 +56,7 @@ void HouseTriggerScript::OnTriggerStay(hw::Collider& other) {
     } else if (cashHolder && checkCash(*cashHolder) && GM->coins == 0) {
         Invoke("GameLose", kOutcomeDelay);
         winnerCalled = true;
+        GetWorld().GetTrace().Event("house", {{"outcome", "lost"}, {"left", cashAmount}});
     }
 }
 
@@ -69,6 +71,7 @@ void HouseTriggerScript::Win() {
     DeactivateChildren();
     Invoke("GameWin", kOutcomeDelay);
     winnerCalled = true;
+    GetWorld().GetTrace().Event("house", {{"outcome", "won"}});
 }
 
 bool HouseTriggerScript::checkCash(const hw::GameObject& holder) const {

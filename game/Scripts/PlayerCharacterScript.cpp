@@ -87,6 +87,8 @@ hw::Routine PlayerCharacterScript::JumpToBackpack(hw::ObjectRef egg) {
     if (auto* collider = egg->Get<hw::Collider>()) world.Destroy(*collider);
     Tweens().KillAll(*egg);
     egg->SetParent(backPackPos.Get());
+    world.GetTrace().Event("bird-carried",
+                           {{"bird", egg->Name()}, {"carried", backPackPos->ChildCount()}});
     const float jumpHeight = kJumpHeight;
     const double duration = kJumpDuration;
     double elapsed = 0;
@@ -114,6 +116,7 @@ void PlayerCharacterScript::AddCapacity() {
     if (manager->coins >= kCapacityPrice) {
         manager->coins -= kCapacityPrice;
         GetStore().SetInt("Coins", manager->coins);
+        GetWorld().GetTrace().Event("purchase", {{"what", "capacity"}, {"paid", "coins"}});
         AddCapacityReward();
         return;
     }
@@ -121,6 +124,7 @@ void PlayerCharacterScript::AddCapacity() {
         GetLog().Error("no ads facade to ask for a rewarded advert");
         return;
     }
+    GetWorld().GetTrace().Event("purchase", {{"what", "capacity"}, {"paid", "advert"}});
     const hw::Ref<PlayerCharacterScript> self = Handle<PlayerCharacterScript>();
     const hw::Ref<GameManager> fallback = gameManager;
     MultipleAdsManager::Instance->RewardedAds(

@@ -67,6 +67,7 @@ hw::Vec3 TruckCollectorScript::GetNextPos() {
 
 void TruckCollectorScript::MoveOut() {
     if (sound) sound->PlaySFXClip(kDriveOffSound);
+    GetWorld().GetTrace().Event("truck-left", {{"load", Object().ChildCount() - 2}});
     Tweens().MoveZ(Object(), Object().Position().z + kDriveDistance, 2);
     Invoke("ActivateCash", 0.25);
     Invoke("ActivateHouseTrigger", 2);
