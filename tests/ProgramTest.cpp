@@ -2,9 +2,10 @@
 // it runs on.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -77,10 +78,27 @@ TEST(Program, PrintsItsVersionAndRunsHeadlessFrames) {
         << bad.output;
 }
 
+// A scratch folder of this test's own: ctest runs tests as parallel processes, and other
+// checkouts may run the same tests at the same time.
+std::string ScratchDir() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string dir = ::testing::TempDir() + "/" + test->test_suite_name() + "." +
+                            test->name() + "." + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 // One run of level 1 gives a whole record of what happened (--trace) and the state at several
 // frames (--dump-at), so a designer needs no second run.
 TEST(Program, TracesGameEventsAndDumpsAtSeveralFrames) {
-    const std::string trace = ::testing::TempDir() + "/level1.trace";
+    const std::string trace = ScratchDir() + "/level1.trace";
     const test::ProgramRun run = test::RunProgram(
         "--headless --scene 3 --store :memory: --frames 950 --input " HATCHWAY_SOURCE_DIR
         "/assets/input/level1_win.txt --trace " +
@@ -114,17 +132,10 @@ TEST(Program, TracesGameEventsAndDumpsAtSeveralFrames) {
     EXPECT_EQ(events.back()["phase2"], true);
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // A game played in the window with --record replays headless to exactly the same state: the
 // window runs fixed frames while recording, and the script names frames, not seconds.
 TEST(Program, AGameRecordedInTheWindowReplaysHeadlessToTheSameDump) {
-    const std::string record = ::testing::TempDir() + "/played.txt";
+    const std::string record = ScratchDir() + "/played.txt";
     const std::string common = "--scene 3 --store :memory: --size 180x320 --frames 400 --dump";
     // The window's player is the committed script here, so that the test needs no hands.
     const test::ProgramRun window = test::RunProgram(
@@ -176,22 +187,17 @@ TEST(Program, ScreenshotsOfTheDesktopAndTheEsContextAgree) {
 // The bot plays through the input a person has and nothing else: what it did, recorded, wins
 // the level again when replayed as a plain input script.
 TEST(Program, TheBotsRecordedPlayWinsTheLevelOnReplay) {
-    const std::string dir = ::testing::TempDir();
-    const std::string record = dir + "/bot-level2.txt";
-    const std::string bot = std::string(HATCHWAY_BINARY) + " autoplay 2 --record " + record + " >" +
-                            dir + "/bot.txt 2>&1";
-    ASSERT_EQ(std::system(bot.c_str()), 0) << ReadFile(dir + "/bot.txt");
-    EXPECT_NE(ReadFile(dir + "/bot.txt").find("1 of 1 levels won"), std::string::npos);
-    const std::string replay = std::string(HATCHWAY_BINARY) +
-                               " --headless --scene 4 --store :memory: --frames 4200 --dump "
-                               "--input " +
-                               record + " >" + dir + "/replay.json 2>/dev/null";
-    ASSERT_EQ(std::system(replay.c_str()), 0);
-    const nlohmann::json dump = nlohmann::json::parse(ReadFile(dir + "/replay.json"));
-    bool won = false;
-    for (const auto& o : dump["objects"])
-        if (o["name"] == "WinPanel") won = o["activeInHierarchy"];
-    EXPECT_TRUE(won);
+    const std::string record = ScratchDir() + "/bot-level2.txt";
+    const test::ProgramRun bot = test::RunProgram("autoplay 2 --record " + record);
+    ASSERT_TRUE(bot.Succeeded()) << bot.output;
+    EXPECT_NE(bot.output.find("1 of 1 levels won"), std::string::npos) << bot.output;
+    const test::ProgramRun replay = test::RunProgram(
+        "--headless --scene 4 --store :memory: --frames 4200 --dump --input " + record);
+    const auto dump = test::DumpOf(replay);
+    ASSERT_TRUE(dump) << replay.output;
+    const nlohmann::json* panel = test::FindObject(*dump, "/Canvas/WinPanel");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE((*panel)["activeInHierarchy"].get<bool>());
 }
 
 TEST(RandomNumbers, RangeIsHalfOpenUniformAndRepeatsForASeed) {
