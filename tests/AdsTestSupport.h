@@ -77,6 +77,7 @@ class AdsScene {
         facade->AdsInitialization();
         Run(5);
     }
+    bool AllMain(const Calls& calls) const { return calls.AllOn(std::this_thread::get_id()); }
     bool Logged(const std::string& line) { return world.GetLog().Contains(line); }
     // Index of the first log line equal to `text`, or -1.
     int LineIndex(const std::string& text) {

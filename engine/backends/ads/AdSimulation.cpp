@@ -728,6 +728,9 @@ appodeal::AppodealSdk& AdSimulation::Appodeal() {
 const AdSimulationRecord& AdSimulation::Record() const {
     return impl_->record;
 }
+AdSimulationSettings& AdSimulation::Settings() {
+    return impl_->settings;
+}
 std::string AdSimulation::Showing() const {
     return impl_->shown ? impl_->shown->key : std::string();
 }

@@ -78,6 +78,8 @@ class AdSimulation : public AdNetworks {
     appodeal::AppodealSdk& Appodeal() override;
 
     const AdSimulationRecord& Record() const;
+    // The settings in force; a change applies to what is asked from then on.
+    AdSimulationSettings& Settings();
     // The full-screen ad on screen ("admob.interstitial", ...), or "".
     std::string Showing() const;
     // Whether a banner is on screen, and whose ("admob", "appodeal").
