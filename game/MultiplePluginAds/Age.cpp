@@ -28,6 +28,8 @@ bool StartAdvertising(hw::Log& log) {
 void Age::OnCreate() {
     if (!GetStore().HasKey("UserAge")) return;
     StartAdvertising(GetLog());
+    // Hidden at once: a destroyed object would still be drawn in the frame that removes it.
+    Object().SetActive(false);
     Destroy(Object());
 }
 

@@ -64,7 +64,9 @@ void MultipleAdsManager::RewardedAds(std::function<void()> callBack,
 }
 
 void MultipleAdsManager::Describe(hw::TypeBuilder<MultipleAdsManager>& t) {
+    // The age screen reaches the shared facade when it is created: the facade comes first.
     t.Name("MultipleAdsManager")
+        .CreationOrder(-1)
         .Field("appodealAdActivate", &MultipleAdsManager::appodealAdActivate)
         .Field("admobAdActivate", &MultipleAdsManager::admobAdActivate)
         .Field("disableAdsOnChild", &MultipleAdsManager::disableAdsOnChild)
