@@ -1,19 +1,91 @@
 #include "Scripts/UIManager.h"
 
+#include <algorithm>
+#include <string>
+
+#include "MultiplePluginAds/MultipleAdsManager.h"
+#include "Scenes/LevelManager.h"
+#include "Scripts/GameManager.h"
+#include "Scripts/PlayerManager.h"
 #include "Scripts/SoundManagerScript.h"
 #include "engine/core/World.h"
 
 namespace {
 constexpr int kWinSound = 9;
 constexpr int kLoseSound = 10;
-// The carrier's child shown when the level is won.
-constexpr int kCarrierWinChild = 4;
+constexpr int kMainMenuScene = 1;
 constexpr int kLevelSelectScene = 2;
+constexpr int kFirstLevelScene = 3;
+constexpr int kCarrierWinChild = 4;
+// The truck holds two children of its own before any bird is delivered.
+constexpr int kTruckOwnChildren = 2;
+// The needle turns 150 degrees per unit of straggle ratio, at most 270.
+constexpr float kDegreesPerRatio = 150;
+constexpr float kMaxHeat = 270;
+constexpr double kNeedleLag = 0.1;
+constexpr float kPopUpFrom = 0.01f;
+constexpr float kPopUpTo = 0.07f;
+constexpr double kPopUpTime = 0.15;
+constexpr double kWinPanelDelay = 1;
+// The goal caption stays a moment as the run starts, then fades.
+constexpr double kGoalShown = 1.2;
+constexpr double kGoalFade = 0.6;
+
+std::string BirdName(TaskType kind, int count) {
+    const char* name = kind == TaskType::duck ? "duck" : "chicken";
+    return std::string(name) + (count == 1 ? "" : "s");
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
 }  // namespace
 
 void UIManager::OnCreate() {
+    if (const auto* game = GetComponent<GameManager>()) target = game->levelGoalAmount;
+    hw::GameObject* truckObject = FindWithTag("Truck");
+    truck = truckObject ? truckObject->Handle() : hw::ObjectRef();
     // A level scene always starts with time running, also when it was loaded from the pause.
     if (Time().TimeScale() == 0.0) Time().SetTimeScale(1.0);
+    InitializeLevelText();
+    ShowGoal();
+}
+
+void UIManager::OnFrame() {
+    UpdateHeatMeterUI();
+    const auto* game = GetComponent<GameManager>();
+    if (!game) return;
+    if (coinstext) coinstext->SetText(std::to_string(game->coins));
+    amnt = game->levelGoalAmount;
+    if (taskText) taskText->SetText(amnt < 0 ? "0" : std::to_string(amnt));
+    if (game->levelPhase != 1 || !truck || !phase2TaskObj) return;
+    const int left = target - truck->ChildCount() + kTruckOwnChildren;
+    if (phase2TaskObj->ChildCount() > 0)
+        if (auto* label = phase2TaskObj->Child(0)->Get<hw::Text>())
+            label->SetText(std::to_string(left));
+    phase2TaskObj->SetActive(!(left <= 0 && truck->ActiveSelf()));
+}
+
+void UIManager::UpdateHeatMeterUI() {
+    if (!heatMeterObj || !heatMeter) return;
+    const auto* game = GetComponent<GameManager>();
+    if (game && game->levelPhase == 1 && heatMeterObj->ActiveSelf()) {
+        heatMeterObj->SetActive(false);
+        return;
+    }
+    if (!heatMeterObj->ActiveSelf()) return;
+    float heat = 0;
+    if (hw::GameObject* group = FindWithTag("Player"))
+        if (const auto* flock = group->Get<PlayerManager>())
+            heat = kDegreesPerRatio * flock->GetFarthestThreshold();
+    // The needle turns with the object that carries this manager: its rotation, in degrees,
+    // is added to the heat before the limit. Unrotated, the end angle is -min(heat, 270).
+    const hw::Vec3 carrier = Object().EulerAngles();
+    const float end = -std::min(heat + carrier.z, kMaxHeat);
+    if (heatMeterTween.IsActive()) heatMeterTween.Kill();
+    heatMeterTween = Tweens().Rotate(*heatMeter, hw::Vec3(carrier.x, carrier.y, end), kNeedleLag);
 }
 
 void UIManager::GameOver() {
@@ -26,11 +98,83 @@ void UIManager::GameWin() {
     if (hw::GameObject* carrier = FindWithTag("PlayerChar"))
         if (carrier->ChildCount() > kCarrierWinChild)
             carrier->Child(kCarrierWinChild)->SetActive(true);
-    Invoke("GameWinRoutine", 1);
+    Invoke("GameWinRoutine", kWinPanelDelay);
 }
 
 void UIManager::GameWinRoutine() {
     if (winPanel) PopUp(*winPanel);
+}
+
+void UIManager::Pause() {
+    if (!pausePanel) return;
+    if (pauseStop_.IsActive()) pauseStop_.Kill();
+    pauseStop_ = PopUp(*pausePanel);
+    hw::GameTime& time = Time();
+    pauseStop_.OnComplete([&time] { time.SetTimeScale(0.0); });
+}
+
+void UIManager::Resume() {
+    // A Resume before the pop-up has finished must not let its completion stop time later.
+    if (pauseStop_.IsActive()) pauseStop_.Kill();
+    if (pausePanel) {
+        Tweens().PauseAll(*pausePanel);
+        pausePanel->SetActive(false);
+    }
+    Time().SetTimeScale(1.0);
+}
+
+void UIManager::Restart() {
+    hw::Ref<UIManager> self = Handle<UIManager>();
+    auto then = [self] {
+        if (self) self->RestartWithoutAds();
+    };
+    if (MultipleAdsManager::Instance)
+        MultipleAdsManager::Instance->InterstitialAds(then);
+    else
+        then();
+}
+
+void UIManager::RestartWithoutAds() {
+    GetWorld().LoadScene(GetWorld().ActiveSceneIndex());
+}
+
+void UIManager::NextLevel() {
+    hw::Ref<UIManager> self = Handle<UIManager>();
+    auto then = [self] {
+        if (self) self->NextLevelWithOutAds();
+    };
+    if (MultipleAdsManager::Instance)
+        MultipleAdsManager::Instance->InterstitialAds(then);
+    else
+        then();
+}
+
+void UIManager::NextLevelWithOutAds() {
+    const int level = GetWorld().ActiveSceneIndex() - (kFirstLevelScene - 1);
+    if (LevelManager::Instance)
+        LevelManager::Instance->UnlockedLevels(level);
+    else
+        GetLog().Warning("no level manager to record the finish of level " + std::to_string(level));
+    LeaveLevel(kLevelSelectScene);
+}
+
+void UIManager::MainMenu() {
+    LeaveLevel(kMainMenuScene);
+}
+
+void UIManager::InitializeLevelText() {
+    if (!levelText) return;
+    // Level n is scene n + 2: the caption reads the level's number.
+    const int level = GetWorld().ActiveSceneIndex() - (kFirstLevelScene - 1);
+    levelText->SetText("LEVEL " + std::to_string(level));
+}
+
+hw::TweenHandle UIManager::PopUp(hw::GameObject& panel) {
+    hw::GameObject* body = panel.ChildCount() > 0 ? panel.Child(0) : nullptr;
+    if (body) body->SetLocalScale(hw::Vec3(kPopUpFrom));
+    panel.SetActive(true);
+    GetWorld().GetTrace().Event("panel", {{"panel", panel.Name()}});
+    return body ? Tweens().Scale(*body, kPopUpTo, kPopUpTime) : hw::TweenHandle();
 }
 
 void UIManager::PlaySound(int index) {
@@ -38,28 +182,68 @@ void UIManager::PlaySound(int index) {
         if (auto* sound = soundObj->Get<SoundManagerScript>()) sound->PlaySFXClip(index);
 }
 
-void UIManager::NextLevelWithOutAds() {
-    // The level just played is unlocked on the level-select screen by the level manager, which
-    // has not joined the game yet; until it does, this only returns to that screen.
-    GetWorld().LoadScene(kLevelSelectScene);
+void UIManager::LeaveLevel(int buildIndex) {
+    // Leaving from the pause panel: the front end's bar and tweens run on game time.
+    if (pauseStop_.IsActive()) pauseStop_.Kill();
+    Time().SetTimeScale(1.0);
+    GetWorld().LoadScene(buildIndex);
 }
 
-void UIManager::PopUp(hw::GameObject& panel) {
-    hw::GameObject* body = panel.ChildCount() > 0 ? panel.Child(0) : nullptr;
-    if (body) body->SetLocalScale(hw::Vec3(0.01f));
-    panel.SetActive(true);
-    GetWorld().GetTrace().Event("panel", {{"panel", panel.Name()}});
-    if (body) Tweens().Scale(*body, 0.07f, 0.15);
+void UIManager::ShowGoal() {
+    const auto* game = GetComponent<GameManager>();
+    if (!game) return;
+    if (taskKindText) taskKindText->SetText(Upper(BirdName(game->taskType, 2)));
+    if (!goalText) return;
+    goalText->SetText("Raise " + std::to_string(target) + " " + BirdName(game->taskType, target));
+    goalText->color.a = 1;
+    goalText->Object().SetActive(true);
+    StartRoutine(FadeGoal());
+}
+
+hw::Routine UIManager::FadeGoal() {
+    co_await hw::WaitSeconds{kGoalShown};
+    if (!goalText) co_return;
+    hw::Ref<hw::Text> text = goalText;
+    Tweens()
+        .Float(
+            *goalText, [text] { return text ? text->color.a : 0.0f; },
+            [text](float a) {
+                if (text) text->color.a = a;
+            },
+            0.0f, kGoalFade)
+        .OnComplete([text] {
+            if (text) text->Object().SetActive(false);
+        });
 }
 
 void UIManager::Describe(hw::TypeBuilder<UIManager>& t) {
     t.Name("UIManager")
+        .Field("heatMeter", &UIManager::heatMeter)
+        .Field("heatMeterObj", &UIManager::heatMeterObj)
+        .Field("coinstext", &UIManager::coinstext)
+        .Field("taskText", &UIManager::taskText)
+        .Field("levelText", &UIManager::levelText)
+        .Field("phase2TaskObj", &UIManager::phase2TaskObj)
         .Field("gameOverPanel", &UIManager::gameOverPanel)
         .Field("winPanel", &UIManager::winPanel)
+        .Field("pausePanel", &UIManager::pausePanel)
+        .Field("amnt", &UIManager::amnt)
+        .Field("truck", &UIManager::truck)
+        .Field("target", &UIManager::target)
+        .Field("goalText", &UIManager::goalText)
+        .Field("taskKindText", &UIManager::taskKindText)
+        .Method("UpdateHeatMeterUI", &UIManager::UpdateHeatMeterUI)
         .Method("GameOver", &UIManager::GameOver)
         .Method("GameWin", &UIManager::GameWin)
         .Method("GameWinRoutine", &UIManager::GameWinRoutine)
-        .Method("NextLevelWithOutAds", &UIManager::NextLevelWithOutAds);
+        .Method("Pause", &UIManager::Pause)
+        .Method("Resume", &UIManager::Resume)
+        .Method("Restart", &UIManager::Restart)
+        .Method("RestartWithoutAds", &UIManager::RestartWithoutAds)
+        .Method("NextLevel", &UIManager::NextLevel)
+        .Method("NextLevelWithOutAds", &UIManager::NextLevelWithOutAds)
+        .Method("MainMenu", &UIManager::MainMenu)
+        .Method("InitializeLevelText", &UIManager::InitializeLevelText);
 }
 
 HW_REGISTER_COMPONENT(UIManager);

@@ -1,28 +1,60 @@
-// The level's interface manager, on the manager object tagged "GameManager" next to GameManager.
-// At creation it sets game time running; GameOver plays the losing sound and pops up the
-// game-over panel; GameWin plays the winning sound, shows the carrier's fifth child and pops up
-// the win panel a second later; NextLevelWithOutAds returns to the level-select screen.
+// The level's interface, on the manager object tagged "GameManager" next to GameManager: the coin
+// counter, the task counter of the run, the heat meter (how far the flock is stretched), the
+// delivery counter of phase two, the game-over, win and pause panels and the operations behind
+// their buttons. It reads the level state every frame and never changes it; it is the one
+// component that changes the game time scale.
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Tween.h"
+#include "engine/ui/Text.h"
 
 class UIManager : public hw::Component {
   public:
-    hw::ObjectRef gameOverPanel;
+    hw::ObjectRef heatMeter;     // the needle: only its rotation about z is driven
+    hw::ObjectRef heatMeterObj;  // the whole meter, hidden for good once phase two begins
+    hw::Ref<hw::Text> coinstext;
+    hw::Ref<hw::Text> taskText;
+    hw::Ref<hw::Text> levelText;
+    hw::ObjectRef phase2TaskObj;  // its child 0 carries the delivery counter's label
+    hw::ObjectRef gameOverPanel;  // each panel's child 0 is the part that pops up
     hw::ObjectRef winPanel;
+    hw::ObjectRef pausePanel;
+    int amnt = 0;
+    hw::TweenHandle heatMeterTween;
+    hw::ObjectRef truck;  // found by the tag "Truck" at creation
+    int target = 0;       // the level's goal as the designer set it
+    // The goal shown as the level opens ("Raise 3 chickens"), faded out as the run gets going.
+    hw::Ref<hw::Text> goalText;
+    // The kind of bird the task counter counts ("CHICKENS"), next to it.
+    hw::Ref<hw::Text> taskKindText;
 
     void OnCreate() override;
+    void OnFrame() override;
 
+    void UpdateHeatMeterUI();
     void GameOver();
     void GameWin();
     void GameWinRoutine();
+    void Pause();
+    void Resume();
+    void Restart();
+    void RestartWithoutAds();
+    void NextLevel();
     void NextLevelWithOutAds();
+    void MainMenu();
+    void InitializeLevelText();
 
     static void Describe(hw::TypeBuilder<UIManager>& t);
 
   private:
-    // The sound player is looked up at each call.
-    void PlaySound(int index);
     // Shows a panel: its first child grows from 0.01 to 0.07 in 0.15 s of game time.
-    void PopUp(hw::GameObject& panel);
+    hw::TweenHandle PopUp(hw::GameObject& panel);
+    void PlaySound(int index);
+    // Leaves the level for a front-end screen, with time running there.
+    void LeaveLevel(int buildIndex);
+    void ShowGoal();
+    hw::Routine FadeGoal();
+
+    hw::TweenHandle pauseStop_;  // the pause pop-up, whose completion stops time
 };

@@ -1,0 +1,92 @@
+#include "Scenes/LevelManager.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/World.h"
+
+namespace {
+constexpr int kStartScene = 0;
+constexpr int kFirstLevelScene = 3;
+constexpr int kLevels = 10;
+constexpr float kScoreUnit = 1000;  // scores are stored in thousandths
+
+std::string UnlockedKey(int levelNumber) {
+    return "Level" + std::to_string(levelNumber) + "Unlocked";
+}
+std::string ScoreKey(int levelNumber) {
+    return "Level" + std::to_string(levelNumber) + "Score";
+}
+}  // namespace
+
+hw::Ref<LevelManager> LevelManager::Instance;
+
+void LevelManager::OnCreate() {
+    if (Instance) {
+        // Inactive at once, so that it neither listens nor is found in the rest of this frame.
+        Object().SetActive(false);
+        Destroy(Object());
+        return;
+    }
+    Instance = Handle<LevelManager>();
+    GetWorld().KeepAcrossLoads(Object());
+    LoadProgress();
+}
+
+void LevelManager::OnFirstFrame() {
+    if (Instance.Get() != this) return;
+    hw::Ref<LevelManager> self = Handle<LevelManager>();
+    subscription_ = hw::LevelSelect::Pressed().Add([self](const hw::LevelButton& level) {
+        if (self) self->OnLevelButtonPressedCallBack(level);
+    });
+}
+
+void LevelManager::OnRemove() {
+    if (subscription_ != 0) hw::LevelSelect::Pressed().Remove(subscription_);
+    subscription_ = 0;
+}
+
+void LevelManager::UnlockedLevels(int levelNumber) {
+    auto& entries = hw::LevelDatabase::Named(levelDatabase).entries;
+    const int count = static_cast<int>(entries.size());
+    if (levelNumber < 1 || levelNumber > count) {
+        GetLog().Warning("no level " + std::to_string(levelNumber) + " to record as finished");
+        return;
+    }
+    hw::Store& store = GetStore();
+    if (levelNumber < count) {
+        hw::LevelEntry& next = entries[static_cast<size_t>(levelNumber)];
+        next.locked = false;
+        store.SetInt(UnlockedKey(next.levelNumber), 1);
+    }
+    hw::LevelEntry& finished = entries[static_cast<size_t>(levelNumber - 1)];
+    finished.SetScore(1);
+    store.SetInt(ScoreKey(finished.levelNumber),
+                 static_cast<int>(std::lround(finished.score * kScoreUnit)));
+}
+
+void LevelManager::OnLevelButtonPressedCallBack(const hw::LevelButton& level) {
+    const int n = level.levelNumber;
+    GetWorld().LoadScene(n >= 1 && n <= kLevels ? n + kFirstLevelScene - 1 : kStartScene);
+}
+
+void LevelManager::LoadProgress() {
+    const hw::Store& store = GetStore();
+    for (hw::LevelEntry& entry : hw::LevelDatabase::Named(levelDatabase).entries) {
+        if (store.GetInt(UnlockedKey(entry.levelNumber)) == 1) entry.locked = false;
+        // Nothing lowers a score: a stored one only raises the shipped value.
+        const std::string key = ScoreKey(entry.levelNumber);
+        if (store.HasKey(key)) {
+            const float stored = static_cast<float>(store.GetInt(key)) / kScoreUnit;
+            if (stored > entry.score) entry.SetScore(stored);
+        }
+    }
+}
+
+void LevelManager::Describe(hw::TypeBuilder<LevelManager>& t) {
+    t.Name("LevelManager")
+        .Field("levelDatabase", &LevelManager::levelDatabase)
+        .Method("UnlockedLevels", &LevelManager::UnlockedLevels);
+}
+
+HW_REGISTER_COMPONENT(LevelManager);
