@@ -16,7 +16,9 @@
 #endif
 
 #include "app/Options.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Store.h"
 #include "tests/ProgramRun.h"
 
 namespace hw {
@@ -70,7 +72,8 @@ TEST(Program, PrintsItsVersionAndRunsHeadlessFrames) {
     EXPECT_TRUE(version.Succeeded());
     const test::ProgramRun frames =
         test::RunProgram("--headless --frames 30 --seed 3 --store :memory:", withErrors);
-    EXPECT_EQ(frames.output, "");
+    // The start scene logs the start of its loading bar.
+    EXPECT_EQ(frames.output, "[info] SPL\n");
     EXPECT_TRUE(frames.Succeeded());
     const test::ProgramRun bad = test::RunProgram("--frames nine", withErrors);
     EXPECT_EQ(bad.ExitCode(), 2);
@@ -198,6 +201,67 @@ TEST(Program, TheBotsRecordedPlayWinsTheLevelOnReplay) {
     const nlohmann::json* panel = test::FindObject(*dump, "/Canvas/WinPanel");
     ASSERT_TRUE(panel);
     EXPECT_TRUE((*panel)["activeInHierarchy"].get<bool>());
+}
+
+// The dump of a headless run with --dump, or an empty document when the run failed.
+nlohmann::json RunForDump(const std::string& args) {
+    const auto dump = test::DumpOf(test::RunProgram("--headless --dump " + args));
+    return dump ? *dump : nlohmann::json();
+}
+
+std::string WriteScript(const std::string& name, const std::string& lines) {
+    const std::string path = ScratchDir() + "/" + name;
+    std::ofstream(path) << lines;
+    return path;
+}
+
+bool LogHas(const nlohmann::json& dump, const std::string& text) {
+    for (const auto& line : dump["log"])
+        if (line["text"] == text) return true;
+    return false;
+}
+
+TEST(Program, LevelProgressSurvivesARestartOfTheGame) {
+    const std::string store = ScratchDir() + "/frontend_progress.db";
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((store + suffix).c_str());
+    {
+        Log log;
+        OpenSqliteStore(store, log)->SetInt("Coins", 10);  // enough to skip a level
+    }
+    // Level 2's button on the level-select screen, pressed after the start of a run there.
+    const std::string pressLevel2 =
+        WriteScript("frontend_level2.txt", "0.30 down 270 265\n0.35 up\n");
+    auto level2Opens = [&](const nlohmann::json& dump) {
+        return dump["scene"] == 4 || LogHas(dump, "no scene with build index 4");
+    };
+    const nlohmann::json locked =
+        RunForDump("--frames 40 --scene 2 --store " + store + " --input " + pressLevel2);
+    ASSERT_TRUE(locked.is_object());
+    EXPECT_EQ(locked["scene"], 2);
+    EXPECT_FALSE(level2Opens(locked)) << "level 2 starts locked";
+
+    // The whole road: the splash, PLAY, level 1, SKIP (10 coins) and back to the level select.
+    const std::string road = WriteScript("frontend_road.txt",
+                                         "1.20 down 270 620\n1.25 up\n"
+                                         "1.70 down 110 265\n1.75 up\n"
+                                         "2.40 down 460 124\n2.45 up\n");
+    const nlohmann::json first = RunForDump("--frames 180 --store " + store + " --input " + road);
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(first["scene"], 2);
+    EXPECT_TRUE(LogHas(first, "SPL1"));
+
+    const nlohmann::json second =
+        RunForDump("--frames 40 --scene 2 --store " + store + " --input " + pressLevel2);
+    ASSERT_TRUE(second.is_object());
+    EXPECT_TRUE(level2Opens(second)) << "level 2 stays unlocked in the next run";
+}
+
+TEST(Program, QuitFromTheMainMenuEndsAHeadlessRun) {
+    const std::string quit = WriteScript("frontend_quit.txt", "0.30 down 270 760\n0.35 up\n");
+    const nlohmann::json dump =
+        RunForDump("--frames 600 --scene 1 --store :memory: --input " + quit);
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_LT(dump["frame"], 30);
 }
 
 TEST(RandomNumbers, RangeIsHalfOpenUniformAndRepeatsForASeed) {

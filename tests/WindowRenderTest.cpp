@@ -280,6 +280,9 @@ TEST_P(WindowRender, LevelOneShowsItsTrackAndEggsWhereTheyStand) {
     if (!world_.Scenes().count(3)) GTEST_SKIP() << "no level 1 scene yet";
     InstallPhysics(world_);
     ASSERT_TRUE(world_.LoadSceneNow(3));
+    // The scene alone: the level's interface covers the far end of the track.
+    for (GameObject* root : world_.Roots())
+        if (root->Get<Canvas>()) root->SetActive(false);
     for (int i = 0; i < 3; ++i) world_.Frame(16667);
     Draw("render_level1.png");
 

@@ -1,0 +1,223 @@
+// The front end: the start scene's loading bar, the main menu, the level manager's road between
+// the level-select screen and the levels, and the progress it keeps.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameFixtures.h"
+#include "MultiplePluginAds/SplashLoader.h"
+#include "Scenes/LevelManager.h"
+#include "Scripts/MenuManager.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LevelDatabase.h"
+#include "engine/ui/LevelSelect.h"
+
+namespace {
+
+bool Logged(hw::World& world, const std::string& text) {
+    for (const hw::LogLine& line : world.GetLog().Lines())
+        if (line.text == text) return true;
+    return false;
+}
+
+// Scenes that only record that they were loaded.
+void RegisterEmptyScenes(hw::World& world, std::initializer_list<int> indices) {
+    for (int i : indices) world.RegisterScene(i, {"scene", [](hw::World&) { return true; }});
+}
+
+TEST(SplashLoader, FillsTheBarThenLogsAndLoadsTheMainMenu) {
+    for (float startFill : {0.0f, 1.0f}) {
+        hw::World world;
+        RegisterEmptyScenes(world, {1});
+        world.RegisterScene(0, {"start", [startFill](hw::World& w) {
+                                    hw::GameObject& bar = w.CreateObject("Bar");
+                                    bar.Add<hw::Image>().fillAmount = startFill;
+                                    auto& splash = w.CreateObject("Splash").Add<SplashLoader>();
+                                    splash.fillImage = bar.GetRef<hw::Image>();
+                                    return true;
+                                }});
+        ASSERT_TRUE(world.LoadSceneNow(0));
+        auto* bar = world.FindByName("Bar")->Get<hw::Image>();
+        hw::RunHeadlessFrames(world, 1);
+        EXPECT_TRUE(Logged(world, "SPL"));
+        gametest::RunSeconds(world, 0.4);
+        EXPECT_EQ(world.ActiveSceneIndex(), 0);
+        if (startFill == 0) {
+            EXPECT_GT(bar->fillAmount, 0.5f);
+            EXPECT_LT(bar->fillAmount, 1.0f);
+        }
+        EXPECT_FALSE(Logged(world, "SPL1"));
+        // The bar is full at 0.8 s, even when it started full; the menu loads at that frame's end.
+        gametest::RunSeconds(world, 0.38);
+        EXPECT_EQ(world.ActiveSceneIndex(), 0) << "fill " << startFill;
+        gametest::RunSeconds(world, 0.05);
+        EXPECT_EQ(world.ActiveSceneIndex(), 1) << "fill " << startFill;
+        const auto& lines = world.GetLog().Lines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].text, "SPL");
+        EXPECT_EQ(lines[1].text, "SPL1");
+    }
+}
+
+TEST(SplashLoader, LoadSceneShowsTheOverlayFillsTheBarAndOpensTheScene) {
+    hw::World world;
+    RegisterEmptyScenes(world, {2});
+    hw::GameObject& overlay = world.CreateObject("Loading");
+    overlay.SetActive(false);
+    world.BeginBatch();
+    auto& loader = world.CreateObject("Loader").Add<SplashLoader>();
+    loader.splashScreen = false;
+    loader.SceneLoading = overlay.Handle();
+    world.EndBatch();
+    gametest::RunSeconds(world, 1.0);
+    EXPECT_EQ(world.ActiveSceneIndex(), -1) << "without the splash flag it waits for a button";
+    EXPECT_TRUE(world.GetLog().Lines().empty());
+
+    loader.LoadScene_Scene(2);
+    EXPECT_TRUE(overlay.ActiveSelf());
+    gametest::RunSeconds(world, 0.75);
+    EXPECT_EQ(world.ActiveSceneIndex(), -1);
+    gametest::RunSeconds(world, 0.1);
+    EXPECT_EQ(world.ActiveSceneIndex(), 2);
+}
+
+TEST(MenuManager, PlayOpensTheLevelSelectAndQuitStopsAHeadlessRun) {
+    hw::World world;
+    RegisterEmptyScenes(world, {2});
+    auto& menu = world.CreateObject("Menu").Add<MenuManager>();
+    menu.Play();
+    hw::RunHeadlessFrames(world, 1);
+    EXPECT_EQ(world.ActiveSceneIndex(), 2);
+
+    hw::World other;
+    other.CreateObject("Menu").Add<MenuManager>().Quit();
+    EXPECT_TRUE(other.QuitRequested());
+    hw::RunHeadlessFrames(other, 10);
+    EXPECT_EQ(other.Time().FrameCount(), 0) << "no frame runs after quitting";
+}
+
+class LevelRoad : public ::testing::Test {
+  protected:
+    void SetUp() override { hw::LevelDatabase::Named("levels") = hw::LevelDatabase::Shipped(); }
+    void TearDown() override { SetUp(); }
+
+    // Scene 2 brings a level manager (removed again when one is already there); every other
+    // scene is empty.
+    static void RegisterRoad(hw::World& world, int& loads) {
+        world.RegisterScene(2, {"levels", [&loads](hw::World& w) {
+                                    ++loads;
+                                    w.CreateObject("LevelManager").Add<LevelManager>();
+                                    return true;
+                                }});
+        for (int i : {0, 1, 3, 4, 12})
+            world.RegisterScene(i, {"scene", [&loads](hw::World&) {
+                                        ++loads;
+                                        return true;
+                                    }});
+    }
+    static hw::LevelButton Button(int number) {
+        hw::LevelButton b;
+        b.levelNumber = number;
+        return b;
+    }
+    static std::vector<hw::LevelEntry>& Entries() {
+        return hw::LevelDatabase::Named("levels").entries;
+    }
+};
+
+TEST_F(LevelRoad, ASecondManagerRemovesItselfAndOnePressLoadsOneScene) {
+    hw::World world;
+    int loads = 0;
+    RegisterRoad(world, loads);
+    ASSERT_TRUE(world.LoadSceneNow(2));
+    hw::RunHeadlessFrames(world, 1);
+    LevelManager* first = LevelManager::Instance.Get();
+    ASSERT_NE(first, nullptr);
+    // Back to the level select: its copy of the manager goes, the first stays.
+    ASSERT_TRUE(world.LoadSceneNow(1));
+    ASSERT_TRUE(world.LoadSceneNow(2));
+    hw::RunHeadlessFrames(world, 2);
+    EXPECT_EQ(LevelManager::Instance.Get(), first);
+    EXPECT_EQ(world.FindByName("LevelManager"), &first->Object());
+    int managers = 0;
+    for (hw::GameObject* o : world.Objects()) managers += o->Get<LevelManager>() != nullptr;
+    EXPECT_EQ(managers, 1);
+
+    loads = 0;
+    hw::LevelSelect::Pressed().Raise(Button(2));
+    hw::RunHeadlessFrames(world, 1);
+    EXPECT_EQ(world.ActiveSceneIndex(), 4);
+    EXPECT_EQ(loads, 1);
+}
+
+TEST_F(LevelRoad, PressesLoadTheirLevelAndOutsideOneToTenTheStartScene) {
+    const struct {
+        int pressed, scene;
+    } cases[] = {{1, 3}, {10, 12}, {0, 0}, {11, 0}, {-3, 0}};
+    for (const auto& c : cases) {
+        hw::World world;
+        int loads = 0;
+        RegisterRoad(world, loads);
+        ASSERT_TRUE(world.LoadSceneNow(2));
+        hw::RunHeadlessFrames(world, 1);
+        hw::LevelSelect::Pressed().Raise(Button(c.pressed));
+        hw::RunHeadlessFrames(world, 1);
+        EXPECT_EQ(world.ActiveSceneIndex(), c.scene) << "pressed " << c.pressed;
+    }
+}
+
+TEST_F(LevelRoad, FinishingALevelUnlocksTheNextAndScoresIt) {
+    hw::World world;
+    auto& manager = world.CreateObject("LevelManager").Add<LevelManager>();
+    Entries()[2].maxScore = 3;  // level 3 gets one star for a score of 1
+
+    manager.UnlockedLevels(1);
+    EXPECT_FALSE(Entries()[1].locked);
+    EXPECT_EQ(Entries()[0].score, 1);
+    EXPECT_EQ(Entries()[0].Stars(), 3);
+    EXPECT_TRUE(Entries()[2].locked);
+
+    manager.UnlockedLevels(10);
+    EXPECT_EQ(Entries()[9].score, 1);
+    EXPECT_TRUE(Entries()[9].locked) << "finishing level 10 unlocks nothing";
+    manager.UnlockedLevels(2);
+    manager.UnlockedLevels(3);
+    EXPECT_EQ(Entries()[2].Stars(), 1);
+    EXPECT_FALSE(Entries()[3].locked);
+
+    // A number with no entry changes nothing.
+    const auto before = Entries();
+    manager.UnlockedLevels(0);
+    manager.UnlockedLevels(11);
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(Entries()[i].locked, before[i].locked);
+        EXPECT_EQ(Entries()[i].score, before[i].score);
+    }
+}
+
+TEST_F(LevelRoad, ProgressIsStoredAndReadBackByTheNextRunsFirstManager) {
+    const char* keys[] = {"Level2Unlocked", "Level3Unlocked", "Level1Score", "Level2Score"};
+    auto kept = std::make_unique<hw::MemoryStore>();
+    {
+        hw::World world;
+        auto& manager = world.CreateObject("LevelManager").Add<LevelManager>();
+        manager.UnlockedLevels(1);
+        manager.UnlockedLevels(2);
+        EXPECT_EQ(world.GetStore().GetInt("Level3Unlocked"), 1);
+        EXPECT_EQ(world.GetStore().GetInt("Level1Score"), 1000);
+        for (const char* key : keys) kept->SetInt(key, world.GetStore().GetInt(key));
+    }
+    // The next start of the game begins with the levels as shipped and reads the store back.
+    hw::LevelDatabase::Named("levels") = hw::LevelDatabase::Shipped();
+    hw::World world;
+    world.SetStore(std::move(kept));
+    world.CreateObject("LevelManager").Add<LevelManager>();
+    EXPECT_FALSE(Entries()[1].locked);
+    EXPECT_FALSE(Entries()[2].locked);
+    EXPECT_TRUE(Entries()[3].locked);
+    EXPECT_EQ(Entries()[0].score, 1);
+    EXPECT_EQ(Entries()[1].score, 1);
+    EXPECT_EQ(Entries()[2].score, 0);
+}
+
+}  // namespace
