@@ -48,7 +48,7 @@ TEST(SplashLoader, FillsTheBarThenLogsAndLoadsTheMainMenu) {
         }
         EXPECT_FALSE(Logged(world, "SPL1"));
         // The bar is full at 0.8 s, even when it started full; the menu loads at that frame's end.
-        gametest::RunSeconds(world, 0.38);
+        gametest::RunSeconds(world, 0.35);
         EXPECT_EQ(world.ActiveSceneIndex(), 0) << "fill " << startFill;
         gametest::RunSeconds(world, 0.05);
         EXPECT_EQ(world.ActiveSceneIndex(), 1) << "fill " << startFill;
@@ -96,9 +96,16 @@ TEST(MenuManager, PlayOpensTheLevelSelectAndQuitStopsAHeadlessRun) {
     EXPECT_EQ(other.Time().FrameCount(), 0) << "no frame runs after quitting";
 }
 
+// Ten levels, the first one open, none finished.
+void ShipLevels() {
+    auto& entries = hw::LevelDatabase::Named("levels").entries;
+    entries.clear();
+    for (int n = 1; n <= 10; ++n) entries.push_back({n, 1.0f, n > 1, 0.0f});
+}
+
 class LevelRoad : public ::testing::Test {
   protected:
-    void SetUp() override { hw::LevelDatabase::Named("levels") = hw::LevelDatabase::Shipped(); }
+    void SetUp() override { ShipLevels(); }
     void TearDown() override { SetUp(); }
 
     // Scene 2 brings a level manager (removed again when one is already there); every other
@@ -151,9 +158,7 @@ TEST_F(LevelRoad, ASecondManagerRemovesItselfAndOnePressLoadsOneScene) {
 }
 
 TEST_F(LevelRoad, PressesLoadTheirLevelAndOutsideOneToTenTheStartScene) {
-    const struct {
-        int pressed, scene;
-    } cases[] = {{1, 3}, {10, 12}, {0, 0}, {11, 0}, {-3, 0}};
+    const struct { int pressed, scene; } cases[] = {{1, 3}, {10, 12}, {0, 0}, {11, 0}, {-3, 0}};
     for (const auto& c : cases) {
         hw::World world;
         int loads = 0;
@@ -208,7 +213,7 @@ TEST_F(LevelRoad, ProgressIsStoredAndReadBackByTheNextRunsFirstManager) {
         for (const char* key : keys) kept->SetInt(key, world.GetStore().GetInt(key));
     }
     // The next start of the game begins with the levels as shipped and reads the store back.
-    hw::LevelDatabase::Named("levels") = hw::LevelDatabase::Shipped();
+    ShipLevels();
     hw::World world;
     world.SetStore(std::move(kept));
     world.CreateObject("LevelManager").Add<LevelManager>();

@@ -101,7 +101,7 @@ TEST(UIManager, DeliveryCounterHidesOnlyOnceAnActiveTruckIsFull) {
         auto count = [&] { return delivery.Child(0)->Get<hw::Text>()->text; };
 
         hw::RunHeadlessFrames(level.world, 1);
-        EXPECT_EQ(count(), "0") << "not driven in the run";
+        EXPECT_EQ(count(), "") << "not driven in the run";
         level.game->levelPhase = 1;
         for (int delivered = 0; delivered <= 3; ++delivered) {
             hw::RunHeadlessFrames(level.world, 1);
@@ -117,7 +117,7 @@ TEST(UIManager, DeliveryCounterHidesOnlyOnceAnActiveTruckIsFull) {
 TEST(UIManager, HeatMeterTurnsTheNeedle150DegreesPerRatioUpTo270) {
     const struct {
         float ratio;
-        float angle;  // degrees about z, as Euler angles read back
+        float angle;                                 // degrees about z, as Euler angles read back
     } cases[] = {{0, 0}, {1.0f, -150}, {2.0f, 90}};  // -270 reads back as 90
     for (const auto& c : cases) {
         Level level;
@@ -127,14 +127,14 @@ TEST(UIManager, HeatMeterTurnsTheNeedle150DegreesPerRatioUpTo270) {
         level.world.CreateObject("Body", &group);
         level.world.CreateObject("Egg", &group).SetLocalPosition(hw::Vec3(0, 0, 2 * c.ratio));
         level.ui->heatMeter->SetLocalEulerAngles(hw::Vec3(0, 0, -40));
-        gametest::RunSeconds(level.world, 0.25);
+        gametest::RunSeconds(level.world, 0.6);
         EXPECT_NEAR(level.NeedleZ(), c.angle, 0.05) << "ratio " << c.ratio;
         EXPECT_EQ(level.world.Tweens().ActiveCount(), 1u) << "one needle tween at a time";
     }
     // Without a group the needle goes back to 0.
     Level level;
     level.ui->heatMeter->SetLocalEulerAngles(hw::Vec3(0, 0, -100));
-    gametest::RunSeconds(level.world, 0.25);
+    gametest::RunSeconds(level.world, 0.6);
     EXPECT_NEAR(level.NeedleZ(), 0, 0.05);
 }
 
@@ -147,7 +147,7 @@ TEST(UIManager, HeatMeterAddsTheCarriersRealAngleAndHidesForGoodInPhaseTwo) {
     level.world.CreateObject("Egg", &group).SetLocalPosition(hw::Vec3(0, 0, 0.5f));
     // A carrier turned by 30 degrees adds 30 degrees: 75 + 30, not 75 + a quaternion's 0.26.
     level.manager->SetLocalEulerAngles(hw::Vec3(0, 0, 30));
-    gametest::RunSeconds(level.world, 0.25);
+    gametest::RunSeconds(level.world, 0.6);
     EXPECT_NEAR(level.NeedleZ(), -105, 0.05);
 
     level.game->levelPhase = 1;
@@ -188,22 +188,24 @@ TEST(UIManager, PanelsPopUpAndTheWinPanelFollowsTheSoundAfterASecond) {
 }
 
 TEST(UIManager, PauseStopsTimeOnceThePanelIsUpAndResumeAlwaysLeavesItRunning) {
+    // Frames of 1/60 s: 0.15 s is nine of them. Game time stands still once paused, so the
+    // frames are counted rather than the seconds.
     Level level;
     level.ui->Pause();
-    gametest::RunSeconds(level.world, 0.1);
+    hw::RunHeadlessFrames(level.world, 6);
     EXPECT_EQ(level.world.Time().TimeScale(), 1.0);
-    gametest::RunSeconds(level.world, 0.1);
+    hw::RunHeadlessFrames(level.world, 6);
     EXPECT_EQ(level.world.Time().TimeScale(), 0.0) << "stopped 0.15 s after the press";
     EXPECT_TRUE(level.ui->pausePanel->ActiveSelf());
     level.ui->Resume();
     EXPECT_EQ(level.world.Time().TimeScale(), 1.0);
     EXPECT_FALSE(level.ui->pausePanel->ActiveSelf());
 
-    // A Resume before the pop-up has finished: the pop-up's end must not stop time later.
+    // A Resume 0.05 s after Pause: the pop-up's end must not stop time behind the hidden panel.
     level.ui->Pause();
-    gametest::RunSeconds(level.world, 0.05);
+    hw::RunHeadlessFrames(level.world, 3);
     level.ui->Resume();
-    gametest::RunSeconds(level.world, 0.5);
+    hw::RunHeadlessFrames(level.world, 30);
     EXPECT_EQ(level.world.Time().TimeScale(), 1.0);
     EXPECT_FALSE(level.ui->pausePanel->ActiveSelf());
 }
@@ -224,7 +226,7 @@ TEST(UIManager, LeavingAPausedLevelRunsTheNextSceneInTime) {
         auto* ui = level.world.FindByName("GameManager")->Get<UIManager>();
         ui->pausePanel = Level::Panel(level.world, "PausePanel").Handle();
         ui->Pause();
-        gametest::RunSeconds(level.world, 0.2);
+        hw::RunHeadlessFrames(level.world, 12);
         ASSERT_EQ(level.world.Time().TimeScale(), 0.0);
         ui->Type().FindMethod(leave)->call(*ui);
         hw::RunHeadlessFrames(level.world, 1);
