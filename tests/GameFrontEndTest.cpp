@@ -97,17 +97,14 @@ TEST(MenuManager, PlayOpensTheLevelSelectAndQuitStopsAHeadlessRun) {
 }
 
 // Ten levels, the first one open, none finished.
-void ShipLevels() {
-    auto& entries = hw::LevelDatabase::Named("levels").entries;
+void ShipLevels(hw::World& world) {
+    auto& entries = hw::LevelDatabase::Named(world, "levels").entries;
     entries.clear();
     for (int n = 1; n <= 10; ++n) entries.push_back({n, 1.0f, n > 1, 0.0f});
 }
 
 class LevelRoad : public ::testing::Test {
   protected:
-    void SetUp() override { ShipLevels(); }
-    void TearDown() override { SetUp(); }
-
     // Scene 2 brings a level manager (removed again when one is already there); every other
     // scene is empty.
     static void RegisterRoad(hw::World& world, int& loads) {
@@ -127,8 +124,8 @@ class LevelRoad : public ::testing::Test {
         b.levelNumber = number;
         return b;
     }
-    static std::vector<hw::LevelEntry>& Entries() {
-        return hw::LevelDatabase::Named("levels").entries;
+    static std::vector<hw::LevelEntry>& Entries(hw::World& world) {
+        return hw::LevelDatabase::Named(world, "levels").entries;
     }
 };
 
@@ -173,30 +170,31 @@ TEST_F(LevelRoad, PressesLoadTheirLevelAndOutsideOneToTenTheStartScene) {
 
 TEST_F(LevelRoad, FinishingALevelUnlocksTheNextAndScoresIt) {
     hw::World world;
+    ShipLevels(world);
     auto& manager = world.CreateObject("LevelManager").Add<LevelManager>();
-    Entries()[2].maxScore = 3;  // level 3 gets one star for a score of 1
+    Entries(world)[2].maxScore = 3;  // level 3 gets one star for a score of 1
 
     manager.UnlockedLevels(1);
-    EXPECT_FALSE(Entries()[1].locked);
-    EXPECT_EQ(Entries()[0].score, 1);
-    EXPECT_EQ(Entries()[0].Stars(), 3);
-    EXPECT_TRUE(Entries()[2].locked);
+    EXPECT_FALSE(Entries(world)[1].locked);
+    EXPECT_EQ(Entries(world)[0].score, 1);
+    EXPECT_EQ(Entries(world)[0].Stars(), 3);
+    EXPECT_TRUE(Entries(world)[2].locked);
 
     manager.UnlockedLevels(10);
-    EXPECT_EQ(Entries()[9].score, 1);
-    EXPECT_TRUE(Entries()[9].locked) << "finishing level 10 unlocks nothing";
+    EXPECT_EQ(Entries(world)[9].score, 1);
+    EXPECT_TRUE(Entries(world)[9].locked) << "finishing level 10 unlocks nothing";
     manager.UnlockedLevels(2);
     manager.UnlockedLevels(3);
-    EXPECT_EQ(Entries()[2].Stars(), 1);
-    EXPECT_FALSE(Entries()[3].locked);
+    EXPECT_EQ(Entries(world)[2].Stars(), 1);
+    EXPECT_FALSE(Entries(world)[3].locked);
 
     // A number with no entry changes nothing.
-    const auto before = Entries();
+    const auto before = Entries(world);
     manager.UnlockedLevels(0);
     manager.UnlockedLevels(11);
     for (size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(Entries()[i].locked, before[i].locked);
-        EXPECT_EQ(Entries()[i].score, before[i].score);
+        EXPECT_EQ(Entries(world)[i].locked, before[i].locked);
+        EXPECT_EQ(Entries(world)[i].score, before[i].score);
     }
 }
 
@@ -205,6 +203,7 @@ TEST_F(LevelRoad, ProgressIsStoredAndReadBackByTheNextRunsFirstManager) {
     auto kept = std::make_unique<hw::MemoryStore>();
     {
         hw::World world;
+        ShipLevels(world);
         auto& manager = world.CreateObject("LevelManager").Add<LevelManager>();
         manager.UnlockedLevels(1);
         manager.UnlockedLevels(2);
@@ -213,16 +212,16 @@ TEST_F(LevelRoad, ProgressIsStoredAndReadBackByTheNextRunsFirstManager) {
         for (const char* key : keys) kept->SetInt(key, world.GetStore().GetInt(key));
     }
     // The next start of the game begins with the levels as shipped and reads the store back.
-    ShipLevels();
     hw::World world;
+    ShipLevels(world);
     world.SetStore(std::move(kept));
     world.CreateObject("LevelManager").Add<LevelManager>();
-    EXPECT_FALSE(Entries()[1].locked);
-    EXPECT_FALSE(Entries()[2].locked);
-    EXPECT_TRUE(Entries()[3].locked);
-    EXPECT_EQ(Entries()[0].score, 1);
-    EXPECT_EQ(Entries()[1].score, 1);
-    EXPECT_EQ(Entries()[2].score, 0);
+    EXPECT_FALSE(Entries(world)[1].locked);
+    EXPECT_FALSE(Entries(world)[2].locked);
+    EXPECT_TRUE(Entries(world)[3].locked);
+    EXPECT_EQ(Entries(world)[0].score, 1);
+    EXPECT_EQ(Entries(world)[1].score, 1);
+    EXPECT_EQ(Entries(world)[2].score, 0);
 }
 
 }  // namespace

@@ -19,18 +19,11 @@ std::string ScoreKey(int levelNumber) {
 }
 }  // namespace
 
-hw::Ref<LevelManager> LevelManager::Instance;
+hw::ClassInstance<LevelManager> LevelManager::Instance;
 
 void LevelManager::OnCreate() {
-    if (Instance) {
-        // Inactive at once, so that it neither listens nor is found in the rest of this frame.
-        Object().SetActive(false);
-        Destroy(Object());
-        return;
-    }
-    Instance = Handle<LevelManager>();
-    GetWorld().KeepAcrossLoads(Object());
-    LoadProgress();
+    // A copy goes at once, so that it neither listens nor is found in the rest of this frame.
+    if (Instance.Claim(*this, hw::LaterInstance::removesItsObject)) LoadProgress();
 }
 
 void LevelManager::OnFirstFrame() {
@@ -47,7 +40,7 @@ void LevelManager::OnRemove() {
 }
 
 void LevelManager::UnlockedLevels(int levelNumber) {
-    auto& entries = hw::LevelDatabase::Named(levelDatabase).entries;
+    auto& entries = hw::LevelDatabase::Named(GetWorld(), levelDatabase).entries;
     const int count = static_cast<int>(entries.size());
     if (levelNumber < 1 || levelNumber > count) {
         GetLog().Warning("no level " + std::to_string(levelNumber) + " to record as finished");
@@ -72,7 +65,7 @@ void LevelManager::OnLevelButtonPressedCallBack(const hw::LevelButton& level) {
 
 void LevelManager::LoadProgress() {
     const hw::Store& store = GetStore();
-    for (hw::LevelEntry& entry : hw::LevelDatabase::Named(levelDatabase).entries) {
+    for (hw::LevelEntry& entry : hw::LevelDatabase::Named(GetWorld(), levelDatabase).entries) {
         if (store.GetInt(UnlockedKey(entry.levelNumber)) == 1) entry.locked = false;
         // Nothing lowers a score: a stored one only raises the shipped value.
         const std::string key = ScoreKey(entry.levelNumber);

@@ -8,12 +8,13 @@
 
 #include <string>
 
+#include "engine/core/ClassInstance.h"
 #include "engine/core/Component.h"
 #include "engine/ui/LevelSelect.h"
 
 class LevelManager : public hw::Component {
   public:
-    static hw::Ref<LevelManager> Instance;
+    static hw::ClassInstance<LevelManager> Instance;
     std::string levelDatabase = "levels";  // the database the level-select screen reads
 
     void OnCreate() override;
