@@ -8,6 +8,7 @@
 #include "app/WindowRun.h"
 #include "engine/core/Log.h"
 #if HATCHWAY_HAS_WINDOW
+#include "engine/backends/SdlAssets.h"
 #include "engine/backends/Window.h"
 #endif
 #include "engine/core/World.h"
@@ -70,6 +71,10 @@ TraceFile::~TraceFile() {
 }
 
 int Run(const Options& options) {
+#if defined(__ANDROID__) && HATCHWAY_HAS_WINDOW
+    // The assets are packed inside the app's package, read through SDL.
+    SetDefaultAssetSource(MakeSdlAssetSource(""));
+#endif
     if (options.lint) return RunLintCommand(options);
     if (options.autoplay) return RunAutoplay(options);
     World world;

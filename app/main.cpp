@@ -4,7 +4,12 @@
 #include "app/Options.h"
 #include "app/Runner.h"
 
+#ifdef __ANDROID__
+// SDL's Android activity loads the program as a library and calls this.
+extern "C" int SDL_main(int argc, char** argv) {
+#else
 int main(int argc, char** argv) {
+#endif
     std::string error;
     auto options = hw::ParseOptions(argc, argv, error);
     if (!options) {

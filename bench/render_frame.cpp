@@ -5,7 +5,9 @@
 // frame, the processor time of the main thread (game, physics, gathering the draw list) and of
 // the window's render thread (the GL calls; the software renderer's vertex work and triangle
 // binning run there too), which stay put when other programs load the machine.
-// Arguments: [frames per measurement (120)] [PNG of the last frame with 10,000 eggs].
+// Arguments: [--size WxH] [--gles] [--startup] [frames per measurement (120)] [PNG of the last
+// frame with 10,000 eggs]. --startup stops after the first frame of level 1 (start-up and memory
+// only). bench/phone-budget runs it, and the game, as a phone would: two cores, 720x1280.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -156,10 +158,24 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 120;
-    std::string error;
     hw::WindowConfig config;
     config.vsync = false;
+    bool startupOnly = false;
+    std::vector<const char*> rest;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc &&
+            std::sscanf(argv[i + 1], "%dx%d", &config.width, &config.height) == 2) {
+            ++i;
+        } else if (std::strcmp(argv[i], "--gles") == 0) {
+            config.gles = true;
+        } else if (std::strcmp(argv[i], "--startup") == 0) {
+            startupOnly = true;
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    const int frames = !rest.empty() ? std::atoi(rest[0]) : 120;
+    std::string error;
     auto window = hw::Window::Open(config, error);
     if (!window) {
         std::fprintf(stderr, "render_frame: %s\n", error.c_str());
@@ -182,6 +198,12 @@ int main(int argc, char** argv) {
         window->Finish();  // drawn and shown, not only handed to the render thread
         std::printf("start-up to the first frame of level 1: %.1f ms (resident memory %.1f MB)\n",
                     MillisSince(start), ResidentKb("VmRSS:") / 1024.0);
+        std::printf("%s, %.0fx%.0f pixels\n", window->GlVersion().c_str(),
+                    window->DrawableSize().x, window->DrawableSize().y);
+        if (startupOnly) {
+            world.SetRenderer(nullptr);
+            return 0;
+        }
         Print("level 1", world, MeasureFrames(world, *window, frames));
         // 10,000 more eggs on the track: rows of 20, half a unit apart.
         hw::GameObject* parent = world.FindByName("Eggs");
@@ -190,7 +212,7 @@ int main(int argc, char** argv) {
                                   hw::Vec3((i % 20 - 9.5f) * 0.42f, 0, 4.0f + 0.5f * (i / 20)));
         world.Frame(16667);
         Print("level 1 with 10,000 eggs", world, MeasureFrames(world, *window, frames));
-        if (argc > 2) window->SaveScreenshot(argv[2]);
+        if (rest.size() > 1) window->SaveScreenshot(rest[1]);
         world.SetRenderer(nullptr);
     }
     MeasureSynthetic(*window, 0, frames, "synthetic small scene");

@@ -185,6 +185,10 @@ TEST_F(HostileInput, BadInputScriptsAndOptionsStopTheProgram) {
         {"--store :memory: --frames 2 --screenshot " + Path("none/shot.png"),
          "hatchway: cannot write " + Path("none/shot.png") + "\n"},
     };
+    // The window reads its font from the asset folder too.
+    fs::create_directories(Path("fonts"));
+    fs::copy_file(HATCHWAY_SOURCE_DIR "/assets/fonts/DejaVuSans-Bold.ttf",
+                  Path("fonts/DejaVuSans-Bold.ttf"));
     for (const auto& [arguments, line] : cases) {
         SCOPED_TRACE(arguments);
         const Outcome o = RunProgram("HATCHWAY_ASSETS=" + Path(""), arguments);

@@ -8,9 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
-#include <iterator>
 #include <vector>
 
 #include "engine/backends/GlShaders.h"
@@ -175,7 +173,7 @@ struct GlRenderer::Impl {
     void AddUiText(const UiItem& item);
     void PushQuad(Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Vec4 color, Vec4 params, float angle,
                   Vec2 pivot);
-    bool LoadFont(const std::string& path, std::string& error);
+    bool LoadFont(const std::string& font, std::string& error);
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -233,17 +231,16 @@ void GlRenderer::Impl::Upload(GpuMesh& gpu, const MeshData& data) {
     glBindVertexArray(0);
 }
 
-bool GlRenderer::Impl::LoadFont(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open font " + path;
+bool GlRenderer::Impl::LoadFont(const std::string& font, std::string& error) {
+    // A font file starts with a 12-byte table directory; stb reads it without looking first.
+    if (font.size() < 12) {
+        error = "no font to read";
         return false;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    const auto* data = reinterpret_cast<const unsigned char*>(font.data());
     stbtt_fontinfo info;
-    if (!stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
-        error = "not a font: " + path;
+    if (!stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0))) {
+        error = "the font file is not a font";
         return false;
     }
     int a = 0, d = 0, gap = 0;
@@ -252,8 +249,8 @@ bool GlRenderer::Impl::LoadFont(const std::string& path, std::string& error) {
     ascent = static_cast<float>(a) * scale;
     descent = static_cast<float>(d) * scale;
     std::vector<unsigned char> bitmap(kAtlasWidth * kAtlasHeight);
-    if (stbtt_BakeFontBitmap(data.data(), 0, kBakeSize, bitmap.data(), kAtlasWidth, kAtlasHeight,
-                             32, 96, glyphs.data()) <= 0) {
+    if (stbtt_BakeFontBitmap(data, 0, kBakeSize, bitmap.data(), kAtlasWidth, kAtlasHeight, 32, 96,
+                             glyphs.data()) <= 0) {
         error = "font atlas too small";
         return false;
     }
@@ -270,7 +267,7 @@ bool GlRenderer::Impl::LoadFont(const std::string& path, std::string& error) {
     return true;
 }
 
-bool GlRenderer::Init(bool es, const std::string& fontPath, std::string& error) {
+bool GlRenderer::Init(bool es, const std::string& font, std::string& error) {
     Impl& r = *impl_;
     r.meshProgram = Link(es, shaders::kMeshVertex, shaders::kMeshFragment, error);
     r.shadowProgram = Link(es, shaders::kShadowVertex, shaders::kShadowFragment, error);
@@ -345,7 +342,7 @@ bool GlRenderer::Init(bool es, const std::string& fontPath, std::string& error) 
     glBindVertexArray(0);
 
     std::string fontError;
-    if (!r.LoadFont(fontPath, fontError)) std::fprintf(stderr, "hatchway: %s\n", fontError.c_str());
+    if (!r.LoadFont(font, fontError)) std::fprintf(stderr, "hatchway: %s\n", fontError.c_str());
     if (!r.fontTexture) {
         // Texts cannot show, but the sampler still needs a texture.
         const unsigned char blank = 0;

@@ -22,8 +22,9 @@ class GlRenderer {
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the shaders, builds the meshes and the font atlas. `es` selects GLSL ES.
-    bool Init(bool es, const std::string& fontPath, std::string& error);
+    // Compiles the shaders, builds the meshes and the font atlas from the bytes of a TrueType
+    // font file (without one, texts do not show). `es` selects GLSL ES.
+    bool Init(bool es, const std::string& font, std::string& error);
     // Draws one frame into the current framebuffer of the given size in pixels: Prepare, then
     // Submit.
     void Draw(World& world, int width, int height);

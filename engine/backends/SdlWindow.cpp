@@ -11,11 +11,15 @@
 #include "engine/backends/GlRenderer.h"
 #include "engine/backends/RenderThread.h"
 #include "engine/backends/Window.h"
+#include "engine/core/AssetSource.h"
 #include "engine/core/World.h"
 
 namespace hw {
 
 namespace {
+
+constexpr const char* kFontFile = "fonts/DejaVuSans-Bold.ttf";
+constexpr size_t kMaxFontBytes = 16 << 20;
 
 // The pointer as the window's events left it, read by the input source once per frame.
 struct PointerFeed {
@@ -225,7 +229,10 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
         impl.displayRate = mode.refresh_rate;
     KeepGlDriverLoaded();
     impl.renderer = std::make_unique<GlRenderer>();
-    const std::string font = std::string(HATCHWAY_SOURCE_DIR) + "/assets/fonts/DejaVuSans-Bold.ttf";
+    std::string font;
+    if (const std::string problem = DefaultAssetSource()->Read(kFontFile, kMaxFontBytes, font);
+        !problem.empty())
+        std::fprintf(stderr, "hatchway: %s: %s\n", kFontFile, problem.c_str());
     if (!impl.renderer->Init(es, font, error)) return nullptr;
     // From here on the context belongs to the render thread.
     if (SDL_GL_MakeCurrent(impl.window, nullptr) != 0)

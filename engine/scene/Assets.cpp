@@ -1,24 +1,41 @@
 #include "engine/scene/Assets.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 
+#include "engine/core/TextFile.h"
 #include "engine/scene/DataFiles.h"
 #include "engine/scene/JsonFile.h"
 
 namespace hw {
 
-Assets::Assets(std::string dir) : dir_(std::move(dir)) {}
+Assets::Assets(std::string dir) : Assets(std::make_shared<FolderAssets>(std::move(dir))) {}
+
+Assets::Assets(std::shared_ptr<const AssetSource> source)
+    : source_(std::move(source)), dir_(source_->Folder()) {}
 
 std::string Assets::DefaultDir() {
-    const char* env = std::getenv("HATCHWAY_ASSETS");
-    return env && *env ? std::string(env) : std::string(HATCHWAY_SOURCE_DIR "/assets");
+    return DefaultAssetFolder();
 }
 
 Assets& Assets::Default() {
-    static Assets assets(DefaultDir());
+    static Assets assets(DefaultAssetSource());
     return assets;
+}
+
+std::string Assets::ReadText(const std::string& path, size_t maxBytes, std::string& text) const {
+    const std::string name = ShortName(path);
+    if (!name.empty() && name[0] == '/') return ReadTextFile(path, maxBytes, text);
+    return source_->Read(name, maxBytes, text);
+}
+
+std::optional<nlohmann::json> Assets::ReadJson(const std::string& path, SceneErrors& errors) {
+    const std::string name = ShortName(path);
+    std::string text;
+    if (std::string problem = ReadText(path, kMaxJsonFileBytes, text); !problem.empty()) {
+        AddError(errors, {name, "", "", problem});
+        return std::nullopt;
+    }
+    return ParseJsonText(text, name, errors);
 }
 
 std::string Assets::ShortName(const std::string& path) const {
@@ -31,25 +48,18 @@ std::string Assets::ShortName(const std::string& path) const {
 void Assets::LoadShared() {
     if (sharedLoaded_) return;
     sharedLoaded_ = true;
-    namespace fs = std::filesystem;
-    const std::string layersFile = dir_ + "/layers.json";
-    if (fs::exists(layersFile)) {
-        if (auto doc = ReadJsonFile(layersFile, sharedErrors_))
-            CompileLayers(*doc, ShortName(layersFile), layers_, sharedErrors_);
-    }
-    const std::string materialsFile = dir_ + "/materials.json";
-    if (fs::exists(materialsFile))
-        if (auto doc = ReadJsonFile(materialsFile, sharedErrors_))
-            CompileMaterials(*doc, ShortName(materialsFile), materials_, sharedErrors_);
-    const std::string soundsFile = dir_ + "/sounds.json";
-    if (fs::exists(soundsFile))
-        if (auto doc = ReadJsonFile(soundsFile, sharedErrors_))
-            CompileToneClips(*doc, ShortName(soundsFile), sounds_, sharedErrors_);
-    const std::string levelsFile = dir_ + "/levels.json";
-    if (fs::exists(levelsFile))
-        if (auto doc = ReadJsonFile(levelsFile, sharedErrors_))
-            CompileLevelDatabases(*doc, ShortName(levelsFile), levelDatabases_, sharedErrors_);
-    for (auto& e : sharedErrors_) e.file = ShortName(e.file);
+    if (source_->Exists("layers.json"))
+        if (auto doc = ReadJson("layers.json", sharedErrors_))
+            CompileLayers(*doc, "layers.json", layers_, sharedErrors_);
+    if (source_->Exists("materials.json"))
+        if (auto doc = ReadJson("materials.json", sharedErrors_))
+            CompileMaterials(*doc, "materials.json", materials_, sharedErrors_);
+    if (source_->Exists("sounds.json"))
+        if (auto doc = ReadJson("sounds.json", sharedErrors_))
+            CompileToneClips(*doc, "sounds.json", sounds_, sharedErrors_);
+    if (source_->Exists("levels.json"))
+        if (auto doc = ReadJson("levels.json", sharedErrors_))
+            CompileLevelDatabases(*doc, "levels.json", levelDatabases_, sharedErrors_);
 }
 
 const std::vector<std::string>& Assets::Layers() {
@@ -90,7 +100,7 @@ const PrefabPlan* Assets::Prefab(std::string_view name, const SceneError& site,
         return nullptr;
     }
     const std::string key(name);
-    const std::string path = PrefabsDir() + "/" + key + ".json";
+    const std::string path = "prefabs/" + key + ".json";
     SceneErrors found;
     if (compiling_.count(name)) {
         SceneError e = site;
@@ -105,21 +115,22 @@ const PrefabPlan* Assets::Prefab(std::string_view name, const SceneError& site,
         AddError(errors, std::move(e));
         return nullptr;
     }
-    if (!std::filesystem::exists(path)) {
+    if (!source_->Exists(path)) {
         SceneError e = site;
-        e.message = "no prefab named \"" + key + "\" (" + ShortName(path) + ")";
+        e.message = "no prefab named \"" + key + "\" (" + path + ")";
         AddError(errors, std::move(e));
         return nullptr;
     }
     auto prefab = std::make_unique<PrefabPlan>();
     prefab->name = key;
-    prefab->file = ShortName(path);
-    if (auto doc = ReadJsonFile(path, found)) {
+    prefab->file = path;
+    if (auto doc = ReadJson(path, found)) {
         compiling_.insert(key);
         CompilePrefab(*doc, *prefab, *this, found);
         compiling_.erase(key);
     }
-    for (auto& e : found) e.file = e.file.empty() ? prefab->file : ShortName(e.file);
+    for (auto& e : found)
+        if (e.file.empty()) e.file = prefab->file;
     if (!found.empty()) {
         for (const auto& e : found) AddError(errors, e);
         prefabErrors_[key] = std::move(found);
@@ -135,10 +146,9 @@ void Assets::DropCaches() {
 
 std::vector<std::string> Assets::PrefabNames() const {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(PrefabsDir(), ec))
-        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
+    for (const std::string& file : source_->List("prefabs"))
+        if (file.size() > 5 && file.compare(file.size() - 5, 5, ".json") == 0)
+            names.push_back(file.substr(0, file.size() - 5));
     return names;
 }
 

@@ -1,15 +1,19 @@
-// The game's asset folder: scenes/, prefabs/, the shared materials.json and layers.json, and the
-// data files sounds.json and levels.json (engine/scene/DataFiles.h). Prefabs
-// are read once, on first use, and kept; scene loads and prefab instances at run time share them.
+// The game's assets: scenes/, prefabs/, the shared materials.json and layers.json, and the
+// data files sounds.json and levels.json (engine/scene/DataFiles.h), all read through one asset
+// source (engine/core/AssetSource.h: a folder, a phone's package, memory). Prefabs are read
+// once, on first use, and kept; scene loads and prefab instances at run time share them.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/AssetSource.h"
 #include "engine/render/ToneClip.h"
 #include "engine/scene/SceneError.h"
 #include "engine/scene/ScenePlan.h"
@@ -19,16 +23,25 @@ namespace hw {
 
 class Assets {
   public:
+    // The assets of a folder on disk.
     explicit Assets(std::string dir);
-    // The program's assets: $HATCHWAY_ASSETS, or the source tree's assets folder.
+    explicit Assets(std::shared_ptr<const AssetSource> source);
+    // The program's assets, from DefaultAssetSource(): a phone's package, $HATCHWAY_ASSETS, or
+    // the source tree's assets folder.
     static Assets& Default();
     static std::string DefaultDir();
 
+    const AssetSource& Source() const { return *source_; }
+    // The folder that holds the assets ("" when they are not in one).
     const std::string& Dir() const { return dir_; }
-    std::string ScenesDir() const { return dir_ + "/scenes"; }
-    std::string PrefabsDir() const { return dir_ + "/prefabs"; }
     // Relative name of a file of this folder for messages ("scenes/level1.json").
     std::string ShortName(const std::string& path) const;
+    // Reads a JSON asset: `path` is its name ("scenes/level1.json") or a path inside the folder,
+    // read through the source; a path outside the folder (a file given to lint) is read from
+    // disk. Problems are reported under the short name.
+    std::optional<nlohmann::json> ReadJson(const std::string& path, SceneErrors& errors);
+    // The same for the file's text: "" when it was read, else the problem.
+    std::string ReadText(const std::string& path, size_t maxBytes, std::string& text) const;
 
     // Physics layers: "Default", "Ground", then those of layers.json.
     const std::vector<std::string>& Layers();
@@ -55,6 +68,7 @@ class Assets {
   private:
     void LoadShared();
 
+    std::shared_ptr<const AssetSource> source_;
     std::string dir_;
     bool sharedLoaded_ = false;
     std::vector<std::string> layers_{"Default", "Ground"};

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "engine/core/Component.h"
-#include "engine/core/TextFile.h"
 #include "engine/core/World.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/ObjectPath.h"
@@ -152,7 +151,7 @@ LintRule ForScenes(int first, int last, LintRule rule) {
 SceneErrors LintSceneFile(const std::string& path, Assets& assets) {
     const std::string file = assets.ShortName(path);
     std::string text;
-    if (std::string problem = ReadTextFile(path, kMaxJsonFileBytes, text); !problem.empty())
+    if (std::string problem = assets.ReadText(path, kMaxJsonFileBytes, text); !problem.empty())
         return {{file, "", "", problem}};
     return LintSceneText(text, file, assets);
 }

@@ -49,9 +49,7 @@ bool LoadSceneText(World& world, const std::string& text, const std::string& fil
 }
 
 bool LoadSceneFile(World& world, const std::string& path, Assets& assets, SceneErrors& errors) {
-    const size_t before = errors.size();
-    auto doc = ReadJsonFile(path, errors);
-    for (size_t i = before; i < errors.size(); ++i) errors[i].file = assets.ShortName(path);
+    auto doc = assets.ReadJson(path, errors);
     return doc && LoadDocument(world, *doc, assets.ShortName(path), assets, errors);
 }
 
@@ -76,21 +74,15 @@ GameObject* InstantiatePrefab(World& world, std::string_view prefab, GameObject*
 }
 
 std::vector<SceneFile> FindScenes(Assets& assets, SceneErrors& errors) {
-    std::vector<std::string> paths;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(assets.ScenesDir(), ec))
-        if (entry.path().extension() == ".json") paths.push_back(entry.path().string());
-    std::sort(paths.begin(), paths.end());
     std::vector<SceneFile> scenes;
     std::map<int, std::string> byIndex;
-    for (const std::string& path : paths) {
-        const std::string file = assets.ShortName(path);
+    // In name order, as the source lists them.
+    for (const std::string& name : assets.Source().List("scenes")) {
+        if (name.size() <= 5 || name.compare(name.size() - 5, 5, ".json") != 0) continue;
+        const std::string file = "scenes/" + name;
         SceneErrors found;
-        auto doc = ReadJsonFile(path, found);
-        for (auto& e : found) {
-            e.file = file;
-            AddError(errors, e);
-        }
+        auto doc = assets.ReadJson(file, found);
+        for (auto& e : found) AddError(errors, e);
         if (!doc) continue;
         const auto it = doc->is_object() ? doc->find("buildIndex") : doc->end();
         if (!doc->is_object() || it == doc->end()) {
@@ -111,7 +103,7 @@ std::vector<SceneFile> FindScenes(Assets& assets, SceneErrors& errors) {
             continue;
         }
         byIndex[index] = file;
-        scenes.push_back({path, index});
+        scenes.push_back({file, index});
     }
     return scenes;
 }

@@ -28,7 +28,7 @@ GameObject* InstantiatePrefab(World& world, std::string_view prefab, GameObject*
                               Vec3 position, Assets& assets = Assets::Default());
 
 struct SceneFile {
-    std::string path;
+    std::string path;  // the asset's name, "scenes/level1.json"
     int buildIndex = -1;
 };
 
