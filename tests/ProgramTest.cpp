@@ -1,6 +1,7 @@
 // The hatchway program's options, its headless and windowed runs and the seeded random numbers
 // it runs on.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <unistd.h>
 #include <algorithm>
@@ -159,7 +160,9 @@ TEST(Program, ScreenshotsOfTheDesktopAndTheEsContextAgree) {
     std::vector<unsigned char> pictures[2];
     int width = 0, height = 0;
     for (const bool es : {false, true}) {
-        const std::string file = ::testing::TempDir() + (es ? "level1_es.png" : "level1_gl.png");
+        // Named by the process: other checkouts may run this test at the same time.
+        const std::string file = ::testing::TempDir() + "level1_" + std::to_string(getpid()) +
+                                 (es ? "_es.png" : "_gl.png");
         std::remove(file.c_str());
         const test::ProgramRun run =
             test::RunProgram(std::string("--scene 3 --frames 60 --store :memory: ") +
@@ -171,6 +174,7 @@ TEST(Program, ScreenshotsOfTheDesktopAndTheEsContextAgree) {
         ASSERT_TRUE(data) << run.output;
         pictures[es].assign(data, data + static_cast<size_t>(width) * height * 3);
         stbi_image_free(data);
+        std::remove(file.c_str());
     }
     EXPECT_EQ(width, 540);
     EXPECT_EQ(height, 960);

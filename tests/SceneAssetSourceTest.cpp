@@ -2,6 +2,7 @@
 // layers from memory, and from SDL's file streams with the index a phone's package carries;
 // the prefab cache emptied when the system is short of memory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -84,7 +85,8 @@ TEST(SceneAssetSource, LowMemoryDropsThePrefabsReadSoThatTheyAreReadAgain) {
 // found through the package's index.
 TEST(SceneAssetSource, SdlStreamsReadTheAssetsAndTheIndexListsThem) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(::testing::TempDir()) / "sdl_assets";
+    const fs::path root =
+        fs::path(::testing::TempDir()) / ("sdl_assets_" + std::to_string(getpid()));
     fs::remove_all(root);
     for (const auto& [name, text] : kFiles) {
         fs::create_directories((root / name).parent_path());
