@@ -1,6 +1,7 @@
 // The configuration supplied with the game: settings that are neither scene data nor stored
 // settings (the ad networks' application key and ad unit ids), read once per world from
-// assets/config/game.cfg (a SettingsFile). Values are never written to the log or a dump.
+// config/game.cfg of the program's asset source (a SettingsFile). Values are never written to
+// the log or a dump.
 #pragma once
 
 #include "engine/core/SettingsFile.h"
@@ -15,6 +16,7 @@ class Configuration {
     // that cannot be read logs an error and leaves the configuration empty).
     static const SettingsFile& Of(World& world);
     static void Set(World& world, SettingsFile settings);
+    // The file's name in the asset source.
     static std::string DefaultPath();
 
     SettingsFile settings;
