@@ -144,6 +144,7 @@ GameObject* SceneBuilder::MakeObject(const ObjectPlan& plan, GameObject* parent,
     } else {
         o = &world_.CreateObject(plan.name.value_or("GameObject"), parent);
         if (top) {
+            topIndex_.emplace(o, topActive_.size());
             topActive_.emplace_back(o, plan.active.value_or(true));
             tops_.push_back(o);
             o->SetActive(false);
@@ -222,10 +223,8 @@ bool SceneBuilder::ApplyProperty(GameObject& o, const std::string& property,
     } else if (property == "layer") {
         o.SetLayer(world_.LayerIndex(value.get<std::string>()));
     } else if (property == "active") {
-        auto top = std::find_if(topActive_.begin(), topActive_.end(),
-                                [&](const auto& t) { return t.first == &o; });
-        if (top != topActive_.end())
-            top->second = value.get<bool>();
+        if (auto top = topIndex_.find(&o); top != topIndex_.end())
+            topActive_[top->second].second = value.get<bool>();
         else
             o.SetActive(value.get<bool>());
     } else if (property == "position") {

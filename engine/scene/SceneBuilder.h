@@ -79,6 +79,7 @@ class SceneBuilder {
     std::deque<Scope> scopes_;
     std::vector<PendingField> pending_;
     std::vector<std::pair<GameObject*, bool>> topActive_;
+    std::unordered_map<const GameObject*, size_t> topIndex_;  // where each top object is in it
     std::vector<GameObject*> tops_;
     bool failed_ = false;
 };
