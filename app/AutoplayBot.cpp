@@ -270,6 +270,7 @@ void AutoplayBot::Walk(InputState& state) {
 
     // Where to go: birds, then the truck, then the cash, then the house.
     bool found = false;
+    bool atHouse = false;  // standing there is the point: no stepping aside
     Vec3 target = me;
     const bool truckWaits = truck && !truck->isLeaving && truckObject->ActiveInHierarchy();
     if (truckWaits && truck->isStocking) backingOff_ = true;
@@ -322,30 +323,41 @@ void AutoplayBot::Walk(InputState& state) {
             if (const GameObject* house = house_.Get(); house && house->ActiveInHierarchy()) {
                 target = house->Position();
                 found = FlatDistance(target, me) > kArrived;
+                atHouse = true;
             }
     }
     Vec2 stick = joystickBase_;
-    if (found && FlatDistance(target, me) > 0.05f) {
-        // Walked into something that does not give way: a person steps aside for a moment.
-        if (FlatDistance(me, lastSpot_) > 0.3f) {
-            lastSpot_ = me;
+    if (found) {
+        // Not getting nearer: walked into something that does not give way, or standing on a
+        // bird that was touched while the backpack was full. A person steps aside (or back off
+        // the bird) for a moment and tries again.
+        const float distance = FlatDistance(target, me);
+        if (FlatDistance(target, lastTarget_) > 0.5f) bestDistance_ = distance;
+        lastTarget_ = target;
+        if (distance < bestDistance_ - 0.2f) {
+            bestDistance_ = distance;
             stuckFrames_ = 0;
-        } else if (++stuckFrames_ > kStuckFrames) {
+        } else if (!atHouse && ++stuckFrames_ > kStuckFrames) {
             sidestepFrames_ = kSidestepFrames;
             stuckFrames_ = 0;
+            bestDistance_ = std::numeric_limits<float>::infinity();
+            backAway_ = distance < 1.0f;
         }
         float dx = target.x - me.x, dz = target.z - me.z;
         if (sidestepFrames_ > 0) {
             --sidestepFrames_;
             const float turned = dx;
-            dx = -dz;
-            dz = turned;
+            dx = backAway_ ? -dx : -dz;
+            dz = backAway_ ? -dz : turned;
+            // Right on top of it: back off towards the track.
+            if (std::hypot(dx, dz) < 0.05f) dx = 0, dz = -1;
         }
-        const float length = std::hypot(dx, dz);
         // Full deflection: the joystick's knob goes to the edge of its range (screen y grows
         // downwards, the joystick's up is +z).
-        const float reach = std::min(screen.x, screen.y) * 0.3f;
-        stick += Vec2(dx / length, -dz / length) * reach;
+        if (const float length = std::hypot(dx, dz); length > 0.05f) {
+            const float reach = std::min(screen.x, screen.y) * 0.3f;
+            stick += Vec2(dx / length, -dz / length) * reach;
+        }
     }
     state.pointer.position = stick;
 }

@@ -78,8 +78,10 @@ class AutoplayBot : public InputSource {
     // Second phase: the truck is bumped by walking into it, then away and back.
     bool backingOff_ = false;
     bool fieldScanned_ = false;
-    Vec3 lastSpot_{0, 0, 0};
+    Vec3 lastTarget_{0, 0, 0};
+    float bestDistance_ = 0;
     int stuckFrames_ = 0;
+    bool backAway_ = false;
     int sidestepFrames_ = 0;
     std::vector<ObjectRef> cash_;
     ObjectRef house_;
