@@ -36,7 +36,7 @@ const char* UsageText() {
     return "usage: hatchway [--headless] [--frames N] [--seed S] [--scene N] [--input FILE]\n"
            "                [--dump] [--dump-at F1,F2,...] [--trace FILE] [--screenshot FILE]\n"
            "                [--record FILE] [--fps] [--size WxH] [--store FILE] [--gles]\n"
-           "                [--fps-cap N]\n"
+           "                [--fps-cap N] [--ads FILE]\n"
            "       hatchway lint [FILES...]\n"
            "       hatchway autoplay [LEVEL...] [--lose] [--seed S] [--store FILE] [--trace FILE]\n"
            "                [--record FILE]\n"
@@ -102,13 +102,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
         } else if (a == "--input" || a == "--screenshot" || a == "--store" || a == "--trace" ||
-                   a == "--record") {
+                   a == "--record" || a == "--ads") {
             const char* v = value(a.c_str());
             if (!v) return std::nullopt;
             (a == "--input"        ? o.inputFile
              : a == "--screenshot" ? o.screenshot
              : a == "--store"      ? o.store
              : a == "--trace"      ? o.traceFile
+             : a == "--ads"        ? o.adsFile
                                    : o.recordFile) = v;
         } else if (a == "--dump-at") {
             const char* v = value("--dump-at");

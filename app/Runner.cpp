@@ -11,6 +11,7 @@
 #include "engine/backends/SdlAssets.h"
 #include "engine/backends/Window.h"
 #endif
+#include "engine/backends/ads/AdSimulation.h"
 #include "engine/core/World.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInput.h"
@@ -70,6 +71,28 @@ TraceFile::~TraceFile() {
     std::fclose(file_);
 }
 
+namespace {
+// The simulated ad networks, with the --ads settings or the defaults. In a window the player
+// plays (not a counted or recorded run), full-screen adverts wait for the player to close them.
+bool InstallAdNetworks(World& world, const Options& options) {
+    AdSimulationSettings settings;
+    if (!options.adsFile.empty()) {
+        std::string error;
+        std::optional<AdSimulationSettings> read;
+        if (auto file = SettingsFile::Load(options.adsFile, error))
+            read = AdSimulationSettings::FromFile(*file, error);
+        if (!read) {
+            std::fprintf(stderr, "hatchway: %s\n", EscapeControls(error).c_str());
+            return false;
+        }
+        settings = *read;
+    }
+    settings.interactive = !options.headless && options.frames < 0 && options.recordFile.empty();
+    AdSimulation::Install(world, settings);
+    return true;
+}
+}  // namespace
+
 int Run(const Options& options) {
 #if defined(__ANDROID__) && HATCHWAY_HAS_WINDOW
     // The assets are packed inside the app's package, read through SDL.
@@ -100,6 +123,7 @@ int Run(const Options& options) {
     if (options.store != ":memory:")
         world.SetStore(OpenSqliteStore(options.store.empty() ? DefaultStoreFile() : options.store,
                                        world.GetLog()));
+    if (!InstallAdNetworks(world, options)) return 1;
     if (!StartScenes(world, options)) return 1;
 #if HATCHWAY_HAS_WINDOW
     if (!options.headless) {
