@@ -676,8 +676,8 @@ void AdSimulation::Impl::Paint(Vec2 screen, std::vector<UiItem>& out) const {
     const int seconds = static_cast<int>((left + kMicrosPerSecond - 1) / kMicrosPerSecond);
     std::string line = shown->rewarded ? (left > 0 ? "Reward in " + std::to_string(seconds) + " s"
                                                    : "Reward granted")
-                       : appOpen       ? "Continue to the game"
-                                       : "An advert the game shows between levels";
+                       : appOpen       ? "Back to the game soon"
+                                       : "Between levels";
     text(Vec2(cardMin.x, 0.45f * screen.y), Vec2(cardMax.x, 0.55f * screen.y), line, 18,
          Vec4(0.95f, 0.95f, 1, 1));
     if (shown->rewarded && shown->duration > 0) {
