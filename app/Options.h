@@ -28,7 +28,7 @@ struct Options {
     int fpsCap = -1;
     int width = 540;
     int height = 960;
-    std::string store;  // stored settings file; "" = the default, ":memory:" = none
+    std::string store;    // stored settings file; "" = the default, ":memory:" = none
     std::string adsFile;  // the simulated ad networks' settings (docs/ads.md); "" = defaults
     std::vector<std::string> lintFiles;
     bool lint = false;

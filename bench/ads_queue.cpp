@@ -138,8 +138,8 @@ int MeasureWindow(int argc, char** argv) {
         runFor(close, 1);
         spans.insert(spans.end(), {before, show, up, close});
     }
-    std::printf("window %gx%g, worst frame (game, drawing and showing):\n",
-                world.ScreenSize().x, world.ScreenSize().y);
+    std::printf("window %gx%g, worst frame (game, drawing and showing):\n", world.ScreenSize().x,
+                world.ScreenSize().y);
     std::printf("  %-40s %7.2f ms over %d frames\n", warm.name, warm.worstMs, warm.frames);
     for (const Span& s : spans)
         std::printf("  %-40s %7.2f ms over %d frames\n", s.name, s.worstMs, s.frames);

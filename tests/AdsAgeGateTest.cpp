@@ -19,8 +19,8 @@ struct GateScene {
         sim = &hw::AdSimulation::Install(world, {});
         hw::SceneErrors errors;
         // The facade's entry, then the gate's.
-        std::string scene = adstest::AdsSceneText(
-            {.admob = true, .disableAdsOnChild = disableAdsOnChild});
+        std::string scene =
+            adstest::AdsSceneText({.admob = true, .disableAdsOnChild = disableAdsOnChild});
         scene.insert(scene.size() - 2, R"(, {"prefab": "AgeGate"})");
         EXPECT_TRUE(hw::LoadSceneText(world, scene, "menu.json", hw::Assets::Default(), errors))
             << (errors.empty() ? "" : errors.front().Format());
@@ -114,8 +114,7 @@ TEST(AdsAgeGate, PlayedWithAFingerTheSliderMovesInWholeYearsAndConfirmStoresTheA
     const float value = scene.Slider().value;
     EXPECT_EQ(value, std::round(value)) << "whole steps";
     EXPECT_EQ(scene.AgeText().text, std::to_string(static_cast<int>(value)));
-    const hw::ScreenRect button =
-        scene.gate->Child(0)->Child(3)->Get<hw::UiRect>()->Rect();
+    const hw::ScreenRect button = scene.gate->Child(0)->Child(3)->Get<hw::UiRect>()->Rect();
     finger.Tap(button.Center());
     scene.Frames(2);
     EXPECT_EQ(scene.world.GetStore().GetInt("UserAge"), static_cast<int>(value));

@@ -10,9 +10,8 @@ using adstest::AdsScene;
 using adstest::Calls;
 
 int CountPrefix(const std::vector<std::string>& items, const std::string& prefix) {
-    return static_cast<int>(std::count_if(items.begin(), items.end(), [&](const std::string& s) {
-        return s.rfind(prefix, 0) == 0;
-    }));
+    return static_cast<int>(std::count_if(
+        items.begin(), items.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
 }
 
 // --- AdMob -------------------------------------------------------------------------------------

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "AdsTestSupport.h"
+#include "engine/core/Configuration.h"
+#include "engine/scene/SceneWriter.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace {
+
+TEST(AdsConfiguration, TheShippedKeyAndUnitIdsHaveTheNetworksShapes) {
+    hw::World world;
+    const hw::SettingsFile& config = hw::Configuration::Of(world);
+    EXPECT_TRUE(std::regex_match(config.Get("APP_KEY"), std::regex("[0-9a-f]{48}")));
+    const std::regex unitId("ca-app-pub-[0-9]{16}/[0-9]{10}");
+    int ids = 0;
+    for (const char* format :
+         {"bannarId", "interstatialId", "rewardedId", "rewardedInterstatialId", "appopenAdId"})
+        for (const char* audience : {"18Plus", "18Below"}) {
+            const std::string key = std::string(format) + audience;
+            EXPECT_TRUE(std::regex_match(config.Get(key), unitId)) << key;
+            ++ids;
+        }
+    EXPECT_EQ(ids, 10);
+    EXPECT_EQ(config.Values().size(), 11u) << "the key and the ten ids, nothing else";
+}
+
+TEST(AdsConfiguration, NeitherTheLogNorADumpShowsTheKeyOrTheUnitIds) {
+    adstest::AdsScene scene({.appodeal = true, .admob = true});
+    scene.StartAndLoad();
+    scene.facade->InterstitialAds([] {});
+    scene.Run(5);
+    const std::string dump = hw::DumpWorld(scene.world).dump();
+    for (const auto& [key, value] : hw::Configuration::Of(scene.world).Values()) {
+        ASSERT_FALSE(value.empty()) << key;
+        EXPECT_EQ(dump.find(value), std::string::npos) << key;
+        for (const auto& line : scene.world.GetLog().Lines())
+            EXPECT_EQ(line.text.find(value), std::string::npos) << line.text;
+    }
+    EXPECT_EQ(scene.sim->Record().appodealKey, hw::Configuration::Of(scene.world).Get("APP_KEY"))
+        << "the key reaches the network";
+}
+
+TEST(AdsSimulationSettings, AFileSetsEachFormatAndRefusesWhatItDoesNotKnow) {
+    struct Case {
+        const char* text;
+        const char* error;  // "" when it reads
+    };
+    for (const Case& c : {Case{"delivery = main\nadmob.rewarded.duration = 2.5\n"
+                               "appodeal.interstitial.close = late\nappodeal.mrec.fill = no\n",
+                               ""},
+                          Case{"admob.video.fill = true\n", "unknown ads setting"},
+                          Case{"admob.banner.latency = -1\n", "expected seconds"},
+                          Case{"admob.banner.colour = red\n", "unknown ads setting"}}) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        auto file = hw::SettingsFile::Parse(c.text, "ads.cfg", error);
+        ASSERT_TRUE(file) << error;
+        auto settings = hw::AdSimulationSettings::FromFile(*file, error);
+        EXPECT_EQ(settings.has_value(), !*c.error);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (!settings) continue;
+        EXPECT_EQ(settings->delivery, hw::AdSimulationSettings::Delivery::main);
+        EXPECT_DOUBLE_EQ(settings->Format("admob.rewarded").duration, 2.5);
+        EXPECT_EQ(settings->Format("appodeal.interstitial").close,
+                  hw::SimulatedFormat::Close::late);
+        EXPECT_FALSE(settings->Format("appodeal.mrec").fill);
+        EXPECT_TRUE(settings->Format("admob.banner").fill) << "left at its default";
+    }
+}
+
+TEST(AdsOnScreen, TheBannerSitsAtTheBottomAndAFullScreenAdvertTakesThePointer) {
+    adstest::AdsScene scene({.admob = true});
+    scene.StartAndLoad();
+    std::vector<hw::UiItem> items;
+    hw::BuildUiDrawList(scene.world, items);
+    const hw::Vec2 screen = scene.world.ScreenSize();
+    bool banner = false;
+    for (const auto& item : items)
+        if (item.kind == hw::UiItem::Kind::quad && item.rect.max.y == screen.y) {
+            const hw::Vec2 size = item.rect.Size();
+            EXPECT_NEAR(size.x / size.y, 320.0 / 50.0, 1e-3);
+            banner = true;
+        }
+    EXPECT_TRUE(banner);
+
+    struct Press : hw::InputSource {
+        void Poll(hw::InputState& s, int64_t, hw::Micros) override {
+            s.pointer.pressed = s.pointer.held = true;
+        }
+    };
+    scene.world.SetInputSource(std::make_unique<Press>());
+    scene.facade->InterstitialAds([] {});
+    scene.world.Frame(16667);
+    EXPECT_FALSE(scene.world.Input().pointer.pressed) << "the game does not see the press";
+    hw::BuildUiDrawList(scene.world, items);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back().kind, hw::UiItem::Kind::text);
+    bool covers = false;
+    for (const auto& item : items)
+        covers |= item.rect.min == hw::Vec2(0, 0) && item.rect.max == screen;
+    EXPECT_TRUE(covers);
+}
+
+TEST(AdsOnScreen, InAWindowThePlayerClosesFullScreenAdvertsWithTheirCloseButton) {
+    hw::AdSimulationSettings settings;
+    settings.interactive = true;
+    adstest::AdsScene scene({.admob = true}, settings);
+    // One tap of the X at the top right (32 and 40 points in from the corner).
+    struct Tap : hw::InputSource {
+        bool pending = false;
+        hw::Vec2 at;
+        void Poll(hw::InputState& s, int64_t, hw::Micros) override {
+            s.pointer.pressed = s.pointer.held = pending;
+            s.pointer.position = at;
+            pending = false;
+        }
+    };
+    auto input = std::make_unique<Tap>();
+    Tap& tap = *input;
+    const hw::Vec2 screen = scene.world.ScreenSize();
+    tap.at = hw::Vec2(screen.x - 32 * screen.x / 360, 40 * screen.x / 360);
+    scene.world.SetInputSource(std::move(input));
+
+    scene.StartAndLoad();
+    EXPECT_EQ(scene.sim->Showing(), "admob.appOpen") << "it waits for the player";
+    tap.pending = true;
+    scene.Run(0.1);
+    EXPECT_EQ(scene.sim->Showing(), "");
+
+    adstest::Calls call;
+    scene.facade->InterstitialAds(call.Action());
+    scene.Run(5);
+    EXPECT_EQ(scene.sim->Showing(), "admob.interstitial");
+    EXPECT_EQ(call.count, 0);
+    tap.pending = true;
+    scene.Run(0.1);
+    EXPECT_EQ(scene.sim->Showing(), "");
+    EXPECT_EQ(call.count, 1);
+}
+
+}  // namespace
