@@ -4,6 +4,10 @@
 // played with the input that wins it.
 // Prints, per level, the game time covered against the wall-clock time it took (times faster
 // than real time) and the worst frame.
+// Then phase two: level 1 from the first egg to the won house by its winning script, and a
+// generated field of B birds (B = 100, 1,000) whose truck takes all B, walked by a simple player
+// that heads for the nearest bird, the truck, the nearest cash and the house; the flock of such a
+// level starts with its B chickens grown, so its short run goes straight on to phase two.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,13 +17,19 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/EggScript.h"
 #include "Scripts/GameManager.h"
+#include "Scripts/HouseTriggerScript.h"
 #include "Scripts/PlayerManager.h"
+#include "Scripts/RandomObjectScatter.h"
 #include "Scripts/SoundManagerScript.h"
+#include "Scripts/TruckCollectorScript.h"
 #include "app/Runner.h"
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace {
@@ -203,6 +213,287 @@ bool PlayGenerated(hw::Assets& assets, int eggs, float length, Figures& f) {
     return true;
 }
 
+// --- phase two ------------------------------------------------------------------------------
+
+struct PhaseTwoFigures {
+    double gameSeconds = 0, wallSeconds = 0, worstMs = 0, worstPhaseTwoMs = 0;
+    // The phase-two frame that 99.9 % of them do not exceed: on a shared machine the single worst
+    // frame is often one the system took away.
+    double phaseTwoP999Ms = 0;
+    int64_t frames = 0, worstPhaseTwoFrame = 0;
+    bool won = false;
+};
+
+// Runs frames until the house has been won and its panel is up (or `limit` seconds of game time),
+// timing every frame and, apart, those of phase two.
+PhaseTwoFigures RunToTheEnd(hw::World& world, double limit) {
+    using Clock = std::chrono::steady_clock;
+    PhaseTwoFigures f;
+    const GameManager* manager = world.FindWithTag("GameManager")->Get<GameManager>();
+    double wonAt = -1;
+    std::vector<double> phaseTwoMs;
+    while (world.Time().NowSeconds() < limit &&
+           (wonAt < 0 || world.Time().NowSeconds() < wonAt + 3.6)) {
+        const auto t0 = Clock::now();
+        const int64_t n = world.Time().FrameCount();
+        world.Frame(hw::HeadlessFrameEnd(n + 1) - hw::HeadlessFrameEnd(n));
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        f.wallSeconds += ms / 1000;
+        if (f.frames > 0) f.worstMs = std::max(f.worstMs, ms);
+        if (manager->phase2) phaseTwoMs.push_back(ms);
+        if (manager->phase2 && ms > f.worstPhaseTwoMs) {
+            f.worstPhaseTwoMs = ms;
+            f.worstPhaseTwoFrame = f.frames;
+        }
+        ++f.frames;
+        if (wonAt < 0)
+            if (hw::GameObject* house = world.FindByName("HouseTrigger"))
+                if (house->Get<HouseTriggerScript>()->winnerCalled &&
+                    house->Get<HouseTriggerScript>()->cashAmount <= 0)
+                    wonAt = world.Time().NowSeconds();
+    }
+    f.gameSeconds = world.Time().NowSeconds();
+    f.won = wonAt >= 0;
+    if (!phaseTwoMs.empty()) {
+        const size_t at = phaseTwoMs.size() * 999 / 1000;
+        std::nth_element(phaseTwoMs.begin(), phaseTwoMs.begin() + static_cast<long>(at),
+                         phaseTwoMs.end());
+        f.phaseTwoP999Ms = phaseTwoMs[at];
+    }
+    return f;
+}
+
+void PrintPhaseTwo(const char* what, const PhaseTwoFigures& f) {
+    std::printf(
+        "%-22s game %7.1f s  wall %7.3f s  %6.0fx real time  worst frame %6.3f ms  phase two: "
+        "worst frame %6.3f ms (frame %lld of %lld), 99.9%% within %6.3f ms  %s\n",
+        what, f.gameSeconds, f.wallSeconds, f.gameSeconds / f.wallSeconds, f.worstMs,
+        f.worstPhaseTwoMs, static_cast<long long>(f.worstPhaseTwoFrame),
+        static_cast<long long>(f.frames), f.phaseTwoP999Ms, f.won ? "won" : "NOT WON");
+}
+
+bool PlayLevel1ToTheEnd(hw::Assets& assets, PhaseTwoFigures& f) {
+    hw::World world;
+    hw::InstallPhysics(world);
+    hw::SceneErrors errors;
+    hw::RegisterScenes(world, assets, errors);
+    std::string error;
+    auto input = hw::ScriptedInput::Load(assets.Dir() + "/input/level1_win.txt", error);
+    if (!input || !world.LoadSceneNow(3)) {
+        std::printf("level 1 could not be played %s\n", error.c_str());
+        return false;
+    }
+    world.SetInputSource(std::move(input));
+    f = RunToTheEnd(world, 120);
+    return true;
+}
+
+// Walks the carrier with the joystick (the finger kept off the buttons) to the nearest bird on the
+// field until the backpack holds them all, then into the truck, then to the nearest cash lying on
+// the stack, and once all cash is sent and picked up, into the house.
+class FieldWalker : public hw::InputSource {
+  public:
+    FieldWalker(hw::World& world, float fieldStartZ) : world_(world), fieldZ_(fieldStartZ) {}
+    void Poll(hw::InputState& state, int64_t, hw::Micros) override {
+        state.joystickScripted = true;
+        state.joystick = {0, 0};
+        hw::GameObject* carrier = world_.FindWithTag("PlayerChar");
+        if (!carrier) return;
+        // The finger is held while walking and lifted for a moment while the truck unloads or
+        // when the carrier slides (pushed by the truck), which stops the sliding.
+        hw::GameObject* truckObj = world_.FindWithTag("Truck");
+        const auto* body = carrier->Get<hw::RigidBody>();
+        const bool lift = (truckObj && truckObj->Get<TruckCollectorScript>()->isStocking) ||
+                          (body && glm::length(body->Velocity()) > 0.5f);
+        state.pointer.pressed = !lift && !state.pointer.held;
+        state.pointer.released = lift && state.pointer.held;
+        state.pointer.held = !lift;
+        hw::Vec3 target(0);
+        if (!Next(*carrier, target)) return;
+        hw::Vec3 d = target - carrier->Position();
+        d.y = 0;
+        if (glm::length(d) > 0.05f) state.joystick = glm::normalize(hw::Vec2(d.x, d.z));
+    }
+
+  private:
+    bool Next(const hw::GameObject& carrier, hw::Vec3& target) {
+        const hw::Vec3 here = carrier.Position();
+        float best = 1e30f;
+        const auto nearest = [&](const hw::GameObject& o) {
+            const float d = glm::distance(o.Position(), here);
+            if (d < best) {
+                best = d;
+                target = o.Position();
+            }
+        };
+        hw::GameObject* group = world_.FindWithTag("Player");
+        for (int i = 1; group && i < group->ChildCount(); ++i)
+            if (group->ChildPosition(i).z >= fieldZ_ - 0.5f) nearest(*group->Child(i));
+        if (best < 1e30f) return true;
+        hw::GameObject* truckObj = world_.FindWithTag("Truck");
+        const auto* truck = truckObj ? truckObj->Get<TruckCollectorScript>() : nullptr;
+        if (truck && !truck->isLeaving) {
+            target = truckObj->Position();
+            return true;
+        }
+        hw::GameObject* stack = world_.FindByName("CashStack");
+        for (int i = 0; stack && i < stack->ChildCount(); ++i)
+            if (stack->Child(i)->Get<hw::MeshRenderer>()->enabled) nearest(*stack->Child(i));
+        if (best < 1e30f) return true;
+        hw::GameObject* cash = world_.FindByName("Cash");
+        if (cash && cash->ChildCount() > 0) return false;  // more to come: wait for it
+        hw::GameObject* house = world_.FindByName("HouseTrigger");
+        if (!house || !house->ActiveInHierarchy()) return false;
+        target = house->Position();
+        return true;
+    }
+    hw::World& world_;
+    float fieldZ_;
+};
+
+// A level whose short run ends in phase two with B chickens: they jump onto a field 9 units wide
+// and 2B long beyond the end marker; the carrier takes all B, the truck takes all B, leaves 100
+// cash items, and the house costs 100.
+std::string GeneratePhaseTwo(int birds, float& fieldStartZ) {
+    json sources = json::array(), sourceRefs = json::array();
+    for (int i = 0; i < 11; ++i) {
+        const std::string name = "Source" + std::to_string(i);
+        sources.push_back(Object(name, {{"AudioSource", {{"clip", "sfx" + std::to_string(i)}}}}));
+        sourceRefs.push_back("./" + name);
+    }
+    constexpr float kEnd = 40;
+    fieldStartZ = kEnd + 20;
+    json objects = json::array();
+    objects.push_back(
+        {{"name", "Main Camera"},
+         {"tag", "MainCamera"},
+         {"position", {0, 9, -8}},
+         {"rotation", {40, 0, 0}},
+         {"components", {{"Camera", json::object()}, {"CameraScript", json::object()}}}});
+    json manager =
+        Object("GameManager",
+               {{"GameManager",
+                 {{"taskType", "chicken"}, {"levelGoalAmount", 0}, {"playerPhase2", "/Phase2"}}},
+                {"UIManager", json::object()},
+                {"RandomObjectScatter",
+                 {{"minX", -4},
+                  {"maxX", 5},
+                  {"minZ", static_cast<int>(fieldStartZ)},
+                  {"maxZ", static_cast<int>(fieldStartZ) + 2 * birds},
+                  {"jumpPower", 2},
+                  {"jumpDuration", 0.6}}}});
+    manager["tag"] = "GameManager";
+    objects.push_back(manager);
+    json sound =
+        Object("SoundManager", {{"SoundManagerScript", {{"audioSources", sourceRefs}}}}, sources);
+    sound["tag"] = "SoundManager";
+    objects.push_back(sound);
+    json members = json::array({Object("Body")});
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(birds))));
+    for (int i = 0; i < birds; ++i)
+        members.push_back({{"prefab", "Egg"},
+                           {"position",
+                            {0.6f * static_cast<float>(i % side - side / 2), 0,
+                             -0.6f * static_cast<float>(i / side) - 1}},
+                           {"overrides",
+                            {{"EggScript.isHatched", true},
+                             {"EggScript.isChicken", true},
+                             {"Chicken/active", true}}}});
+    json group = Object("Player",
+                        {{"PlayerMovementScript",
+                          {{"endPos", "/EndPos"}, {"xMin", -4}, {"xMax", 4}, {"levelTime", 2}}},
+                         {"PlayerManager", {{"destroyThreshold", 1000}}},
+                         {"BoxCollider", {{"center", {0, 0.5, 0}}, {"size", {1, 1, 1}}}}},
+                        members);
+    group["tag"] = "Player";
+    objects.push_back(group);
+    objects.push_back({{"name", "EndPos"}, {"position", {0, 0, kEnd}}});
+    objects.push_back({{"name", "Ground"},
+                       {"layer", "Ground"},
+                       {"position", {0, -0.5, 25}},
+                       {"components", {{"BoxCollider", {{"size", {12, 1, 60}}}}}}});
+    json carrier =
+        Object("Carrier",
+               {{"PlayerCharacterScript",
+                 {{"moveSpeed", 10},
+                  {"childLimit", birds},
+                  {"backPackPos", "./Backpack"},
+                  {"joystick", "/Canvas/Joystick"},
+                  {"gameManager", "/GameManager"}}},
+                {"RigidBody", {{"useGravity", false}}},
+                {"CapsuleCollider", {{"radius", 0.35}, {"height", 1.5}, {"center", {0, 0.85, 0}}}}},
+               json::array({Object("Backpack"), Object("Body"), Object("Head"), Object("Legs"),
+                            Object("WinCrown")}));
+    carrier["tag"] = "PlayerChar";
+    carrier["position"] = {0, 0, fieldStartZ - 8};
+    json phase2 = Object("Phase2", json::object(), json::array({carrier}));
+    phase2["active"] = false;
+    objects.push_back(phase2);
+    json truck = Object("Truck",
+                        {{"TruckCollectorScript",
+                          {{"maxRows", 10},
+                           {"maxCols", 10},
+                           {"capacity", birds + 2},
+                           {"backPack", "/Phase2/Carrier/Backpack"},
+                           {"coins", "/Cash"},
+                           {"houseTrigger", "/HouseTrigger"}}},
+                         {"BoxCollider", {{"size", {3, 2, 5}}, {"center", {0, 1, 0}}}}},
+                        json::array({Object("Cab"), Object("Bed")}));
+    truck["tag"] = "Truck";
+    truck["position"] = {8, 0, fieldStartZ - 6};
+    objects.push_back(truck);
+    json cash = Object("Cash",
+                       {{"RandomObjectScatter",
+                         {{"jumpPower", 1.5}, {"jumpDuration", 0.5}, {"targetPos", "/CashStack"}}}},
+                       json::array({{{"prefab", "Cash"},
+                                     {"position", {0, 0, 0}},
+                                     {"repeat", {{"count", 100}, {"step", {0.05, 0, 0}}}}}}));
+    cash["active"] = false;
+    cash["position"] = {8, 0, fieldStartZ - 12};
+    objects.push_back(cash);
+    objects.push_back({{"name", "CashStack"}, {"position", {-2, 0, fieldStartZ - 10}}});
+    json house =
+        Object("HouseTrigger",
+               {{"BoxCollider", {{"isTrigger", true}, {"size", {3, 2, 3}}, {"center", {0, 1, 0}}}},
+                {"HouseTriggerScript",
+                 {{"cashAmount", 100},
+                  {"cashDelay", 0.05},
+                  {"house", "/House"},
+                  {"cashHolder", "/CashStack"}}}});
+    house["active"] = false;
+    house["position"] = {-8, 0, fieldStartZ - 10};
+    objects.push_back(house);
+    json houseModel = Object("House");
+    houseModel["active"] = false;
+    objects.push_back(houseModel);
+    json canvas = Object("Canvas", {{"Canvas", json::object()}},
+                         json::array({Object("CashHolder", {{"UiRect", json::object()}}),
+                                      Object("Joystick", {{"UiRect", json::object()},
+                                                          {"Joystick", json::object()}})}));
+    objects.push_back(canvas);
+    return json({{"buildIndex", 91}, {"objects", objects}}).dump();
+}
+
+bool PlayPhaseTwo(hw::Assets& assets, int birds, PhaseTwoFigures& f) {
+    hw::World world;
+    hw::InstallPhysics(world);
+    float fieldStartZ = 0;
+    hw::SceneErrors errors;
+    if (!hw::LoadSceneText(world, GeneratePhaseTwo(birds, fieldStartZ), "generated phase two",
+                           assets, errors)) {
+        for (const auto& e : errors) std::printf("%s\n", e.Format().c_str());
+        return false;
+    }
+    // The flock's B chickens were grown before the level began: the goal is met and the scatter
+    // sends all of them.
+    world.FindWithTag("GameManager")->Get<RandomObjectScatter>()->count = birds;
+    for (hw::GameObject* member : world.FindWithTag("Player")->Children())
+        if (auto* egg = member->Get<EggScript>()) egg->isHatched = true;
+    world.SetInputSource(std::make_unique<FieldWalker>(world, fieldStartZ));
+    f = RunToTheEnd(world, 5000);
+    return true;
+}
+
 }  // namespace
 
 // Each level is played three times; the machine may be shared, so every run is printed.
@@ -220,8 +511,21 @@ int main() {
             "E=" + std::to_string(eggs) + " (" + std::to_string(static_cast<int>(length)) + " u)";
         for (int run = 0; run < kRuns; ++run) {
             Figures f;
-            if (!PlayGenerated(assets, eggs, length, f)) return 1;
+            if (!PlayGenerated(assets, eggs, length, f)) break;  // reported; the rest go on
             Print(label.c_str(), f);
+        }
+    }
+    for (int run = 0; run < kRuns; ++run) {
+        PhaseTwoFigures f;
+        if (!PlayLevel1ToTheEnd(assets, f)) return 1;
+        PrintPhaseTwo("level 1 to the house", f);
+    }
+    for (int birds : {100, 1000}) {
+        const std::string label = "phase two B=" + std::to_string(birds);
+        for (int run = 0; run < kRuns; ++run) {
+            PhaseTwoFigures f;
+            if (!PlayPhaseTwo(assets, birds, f)) return 1;
+            PrintPhaseTwo(label.c_str(), f);
         }
     }
     return 0;
