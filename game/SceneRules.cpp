@@ -2,10 +2,13 @@
 // tags are unique, which components and names go with a tag, the fixed child positions, and the
 // "Ground" layer under the runner. Registered once, when the program starts.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Scripts/EggScript.h"
+#include "Scripts/PlayerCharacterScript.h"
 #include "Scripts/SoundManagerScript.h"
+#include "Scripts/UIManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/Lint.h"
 
@@ -143,5 +146,43 @@ void SoundSources(LintContext& c) {
     }
 }
 const LintRuleRegistrar soundSources{"sound sources", SoundSources};
+
+// The level interface addresses children by position too: each panel pops up its child 0, the
+// delivery counter writes into the label of its child 0, and a win shows the carrier's child 4
+// (hidden until then, and none of the carrier's working parts).
+void InterfacePlaces(LintContext& c) {
+    for (hw::GameObject* o : c.Objects()) {
+        const auto* ui = o->Get<UIManager>();
+        if (!ui) continue;
+        const std::pair<const char*, const hw::ObjectRef*> panels[] = {
+            {"gameOverPanel", &ui->gameOverPanel},
+            {"winPanel", &ui->winPanel},
+            {"pausePanel", &ui->pausePanel}};
+        for (const auto& [field, ref] : panels) {
+            const hw::GameObject* panel = ref->Get();
+            if (panel &&
+                (panel->ChildCount() == 0 || !LintContext::Carries(*panel->Child(0), "UiRect")))
+                c.Report(panel, std::string("UIManager.") + field,
+                         "a panel pops up its child 0, an interface element (UiRect)");
+        }
+        if (const hw::GameObject* task = ui->phase2TaskObj.Get();
+            task && (task->ChildCount() == 0 || !LintContext::Carries(*task->Child(0), "Text")))
+            c.Report(task, "UIManager.phase2TaskObj",
+                     "the delivery counter writes into the Text of its child 0");
+    }
+    for (hw::GameObject* o : c.Objects()) {
+        const auto* carrier = o->Get<PlayerCharacterScript>();
+        if (!carrier || o->ChildCount() < 5) continue;
+        const hw::GameObject& win = *o->Child(4);
+        const hw::GameObject* anchor = carrier->backPackPos.Get();
+        if (win.ActiveSelf())
+            c.Report(&win, "active", "child 4 of the carrier shows on a win; it starts hidden");
+        else if ((anchor && anchor->IsChildOf(win)) || &win == carrier->capacityVFX.Get())
+            c.Report(&win, "children",
+                     "child 4 of the carrier shows on a win, but it holds the backpack or the "
+                     "capacity glow");
+    }
+}
+const LintRuleRegistrar interfacePlaces{"interface child places", InterfacePlaces};
 
 }  // namespace

@@ -89,6 +89,21 @@ TEST(GameSceneRules, PhaseTwoObjectsKeepTheirConventions) {
         }));
 }
 
+TEST(GameSceneRules, InterfaceChildPlacesHoldWhatTheInterfaceShows) {
+    const std::string f = "scenes/interface_places.json: ";
+    EXPECT_EQ(Findings("interface_places.json"),
+              (std::vector<std::string>{
+                  f + "/Canvas/Delivery: UIManager.phase2TaskObj: the delivery counter writes "
+                      "into the Text of its child 0",
+                  f + "/Canvas/Pause: UIManager.pausePanel: a panel pops up its child 0, an "
+                      "interface element (UiRect)",
+                  f + "/Canvas/Win: UIManager.winPanel: a panel pops up its child 0, an interface "
+                      "element (UiRect)",
+                  f + "/Carrier/Crown: children: child 4 of the carrier shows on a win, but it "
+                      "holds the backpack or the capacity glow",
+              }));
+}
+
 TEST(GameSceneRules, OnlyLevelsNeedAManagerAndAPlayer) {
     EXPECT_EQ(Findings("empty_level.json"),
               (std::vector<std::string>{
