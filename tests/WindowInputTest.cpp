@@ -8,12 +8,15 @@
 #include <cstdlib>
 #include <optional>
 
+#include "Scripts/UIManager.h"
 #include "app/GameLoop.h"
 #include "app/WindowRun.h"
 #include "engine/backends/Window.h"
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UiRect.h"
@@ -226,6 +229,26 @@ TEST_F(WindowInput, BackgroundPausesTheLevelAndItsAudioAndPutsTheSettingsOnDisk)
     Pass({App(AppEvent::terminating)});
     EXPECT_GE(store_->flushes, flushes + 2);  // at once and by the loop
     EXPECT_TRUE(window_->CloseRequested());
+}
+
+// In level 1 the level's own pause shows: back from the background, its pause panel pops up and
+// game time stops until the player resumes.
+TEST_F(WindowInput, BackFromTheBackgroundLevelOneShowsItsPausePanel) {
+    SceneErrors errors;
+    RegisterScenes(world_, Assets::Default(), errors);
+    InstallPhysics(world_);
+    ASSERT_TRUE(world_.LoadSceneNow(3));
+    for (int i = 0; i < 30; ++i) Pass();
+    auto* ui = world_.FindWithTag("GameManager")->Get<UIManager>();
+    ASSERT_TRUE(ui && ui->pausePanel.Get());
+    EXPECT_FALSE(ui->pausePanel.Get()->ActiveSelf());
+    Pass({App(AppEvent::willEnterBackground), App(AppEvent::didEnterBackground)});
+    Pass({App(AppEvent::didEnterForeground)});
+    for (int i = 0; i < 60; ++i) Pass();
+    EXPECT_TRUE(ui->pausePanel.Get()->ActiveSelf());
+    EXPECT_EQ(world_.Time().TimeScale(), 0.0);
+    ui->Resume();
+    EXPECT_EQ(world_.Time().TimeScale(), 1.0);
 }
 
 }  // namespace
