@@ -260,6 +260,33 @@ TEST(Program, LevelProgressSurvivesARestartOfTheGame) {
     EXPECT_TRUE(level2Opens(second)) << "level 2 stays unlocked in the next run";
 }
 
+TEST(Program, TheBackKeyPausesALevelAndGoesBackAScreenInTheFrontEnd) {
+    // In a level: the first press pauses (time stops once the panel is up), the second resumes.
+    const std::string once = WriteScript("frontend_back1.txt", "0.50 back\n");
+    const nlohmann::json paused =
+        RunForDump("--frames 60 --scene 3 --store :memory: --input " + once);
+    ASSERT_TRUE(paused.is_object());
+    const nlohmann::json* panel = test::FindObject(paused, "/Canvas/PausePanel");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE((*panel)["activeInHierarchy"].get<bool>());
+    EXPECT_LT(paused["time"].get<double>(), 0.7);
+    const std::string twice = WriteScript("frontend_back2.txt", "0.50 back\n0.90 back\n");
+    const nlohmann::json resumed =
+        RunForDump("--frames 60 --scene 3 --store :memory: --input " + twice);
+    ASSERT_TRUE(resumed.is_object());
+    EXPECT_FALSE(
+        (*test::FindObject(resumed, "/Canvas/PausePanel"))["activeInHierarchy"].get<bool>());
+    EXPECT_GT(resumed["time"].get<double>(), 0.7) << "time runs again after the second press";
+
+    // The level select goes back to the main menu, whose back key ends the game.
+    const std::string menu = WriteScript("frontend_back3.txt", "0.30 back\n1.20 back\n");
+    const nlohmann::json left =
+        RunForDump("--frames 300 --scene 2 --store :memory: --input " + menu);
+    ASSERT_TRUE(left.is_object());
+    EXPECT_EQ(left["scene"], 1);
+    EXPECT_LT(left["frame"].get<int>(), 100);
+}
+
 TEST(Program, QuitFromTheMainMenuEndsAHeadlessRun) {
     const std::string quit = WriteScript("frontend_quit.txt", "0.30 down 270 760\n0.35 up\n");
     const nlohmann::json dump =

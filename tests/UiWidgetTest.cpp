@@ -23,9 +23,12 @@ class TestPointer : public InputSource {
   public:
     void Poll(InputState& state, int64_t, Micros) override {
         state.pointer = next;
+        state.back = back;
         next.pressed = next.released = false;
+        back = false;
     }
     PointerState next;
+    bool back = false;
 };
 
 // A component with operations to bind to.
@@ -101,7 +104,7 @@ class Ui : public ::testing::Test {
     GameObject* canvas_ = nullptr;
 };
 
-TEST_F(Ui, AnchorsPlaceElementsOnAnyPortraitScreen) {
+TEST_F(Ui, AnchorsPlaceElementsOnAnyScreenScaledByItsShorterSide) {
     // Bottom-right corner, 20 units in from each edge, 100 x 50 units, pivot at its corner.
     GameObject& o = Element("Corner", Vec2(1, 1), Vec2(-20, -20), Vec2(100, 50));
     o.Get<UiRect>()->pivot = Vec2(1, 1);
@@ -114,8 +117,9 @@ TEST_F(Ui, AnchorsPlaceElementsOnAnyPortraitScreen) {
     bar.position = Vec2(0, 10);
     struct Case {
         Vec2 screen;
-        float scale;  // pixels per unit: the screen's width over 540
-    } cases[] = {{{540, 960}, 1}, {{1080, 1920}, 2}, {{720, 1600}, 720.0f / 540}};
+        float scale;  // pixels per unit: the screen's shorter side over 540
+    } cases[] = {{{540, 960}, 1}, {{1080, 1920}, 2}, {{720, 1600}, 720.0f / 540},
+                 {{960, 540}, 1}, {{1920, 1080}, 2}, {{2400, 540}, 1}};
     for (const Case& c : cases) {
         world_.SetScreenSize(c.screen);
         const ScreenRect r = o.Get<UiRect>()->Rect();
@@ -371,6 +375,75 @@ TEST_F(Ui, LevelSelectShowsTheDatabaseAndRaisesPressed) {
     LevelSelect::Pressed().Remove(id);
     EXPECT_EQ(pressed, (std::vector<int>{2, 3}));
     EXPECT_EQ(select.Buttons()[1].look, LevelLook::completed);
+}
+
+TEST_F(Ui, LevelSelectScrollsWholeRowsWhenTheyDoNotFit) {
+    world_.SetScreenSize(Vec2(960, 540));  // landscape: one unit per pixel
+    LevelDatabase& db = LevelDatabase::Named(world_, "ui-test");
+    db.entries.clear();
+    for (int i = 1; i <= 10; ++i) db.entries.push_back({i, 1.0f, false, 0.0f});
+    // Room for two rows of 130 with 40 between: four rows need two rows' scroll.
+    GameObject& o = Element("Levels", Vec2(0.5f, 0), Vec2(0, 100), Vec2(480, 300));
+    o.Get<UiRect>()->pivot = Vec2(0.5f, 0);
+    auto& select = o.Add<LevelSelect>();
+    select.database = "ui-test";
+    EXPECT_FLOAT_EQ(select.MaxScroll(), 340);
+    auto shown = [&] {
+        std::vector<int> numbers;
+        for (const LevelButton& b : select.Buttons())
+            if (b.shown) numbers.push_back(b.levelNumber);
+        return numbers;
+    };
+    EXPECT_EQ(shown(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    std::vector<int> pressed;
+    const int id =
+        LevelSelect::Pressed().Add([&](const LevelButton& b) { pressed.push_back(b.levelNumber); });
+    const Vec2 level7 = select.Buttons()[6].rect.Center();  // below the rectangle
+    Tap(level7);
+    EXPECT_TRUE(pressed.empty()) << "a row out of view takes no press";
+
+    // A drag up by a row and a half settles on two rows, and a drag is no press.
+    const Vec2 start = select.Buttons()[4].rect.Center();
+    Press(start);
+    Drag(start - Vec2(0, 100));
+    Drag(start - Vec2(0, 255));
+    Release(start - Vec2(0, 255));
+    EXPECT_FLOAT_EQ(select.Scroll(), 340);
+    EXPECT_EQ(shown(), (std::vector<int>{7, 8, 9, 10}));
+    EXPECT_TRUE(pressed.empty());
+    Tap(select.Buttons()[9].rect.Center());
+    LevelSelect::Pressed().Remove(id);
+    EXPECT_EQ(pressed, (std::vector<int>{10}));
+}
+
+TEST_F(Ui, TheBackKeyClicksTheTopmostButtonThatAnswersIt) {
+    Counter& counter = world_.CreateObject("Target").Add<Counter>();
+    auto button = [&](const char* name, GameObject* parent, bool backKey) -> Button& {
+        GameObject& o = Element(name, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(100, 50), parent);
+        auto& b = o.Add<Button>();
+        b.target = counter.Object().Handle();
+        b.method = "Hit";
+        b.backKey = backKey;
+        return b;
+    };
+    button("Pause", nullptr, true);
+    GameObject& panel = Element("Panel", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(400, 400));
+    Button& resume = button("Resume", &panel, true);
+    int resumed = 0;
+    resume.onClick.Add([&] { ++resumed; });
+    button("Menu", &panel, false);
+
+    pointer_->back = true;
+    world_.Frame(16667);
+    EXPECT_EQ(resumed, 1) << "the panel's button is on top";
+    EXPECT_EQ(counter.hits, 1) << "one press, one click";
+    panel.SetActive(false);
+    world_.Frame(16667);
+    EXPECT_EQ(counter.hits, 1) << "no key, no click";
+    pointer_->back = true;
+    world_.Frame(16667);
+    EXPECT_EQ(counter.hits, 2);
+    EXPECT_EQ(resumed, 1);
 }
 
 }  // namespace

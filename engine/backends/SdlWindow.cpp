@@ -30,6 +30,7 @@ struct PointerFeed {
     SDL_FingerID finger = 0;
     bool fingerDown = false;  // the press is the finger's
     bool mouseDown = false;   // the press is the mouse's
+    bool back = false;        // the back key went down since the last poll
 
     // Ends the press where the pointer is, as a lift would: the game sees a release, so nothing
     // goes on steering from a button or a finger whose release the window never received.
@@ -47,7 +48,8 @@ class WindowInput : public InputSource {
         state.pointer.pressed = feed_->went_down;
         state.pointer.released = feed_->went_up;
         state.pointer.position = feed_->position;
-        feed_->went_down = feed_->went_up = false;
+        state.back = feed_->back;
+        feed_->went_down = feed_->went_up = feed_->back = false;
     }
 
   private:
@@ -310,6 +312,12 @@ void Window::PumpEvents() {
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
                 background_ = false;
+                break;
+            case SDL_KEYDOWN:
+                // Escape on the desktop, the back button on a phone.
+                if (!e.key.repeat &&
+                    (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                    feed.back = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&

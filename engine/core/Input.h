@@ -22,6 +22,8 @@ struct InputState {
     Vec2 joystick{0, 0};  // horizontal and vertical axes, each in -1..1 (up is +1)
     // A joystick axis value set by a script overrides the on-screen control while set.
     bool joystickScripted = false;
+    // The back key (Escape, or the phone's back button) went down in this frame.
+    bool back = false;
 };
 
 class InputSource {

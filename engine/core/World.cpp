@@ -316,6 +316,7 @@ void World::Frame(Micros realElapsed) {
     realTime_ += time_.UnscaledFrameMicros();
     input_.pointer.pressed = false;
     input_.pointer.released = false;
+    input_.back = false;
     if (inputSource_) inputSource_->Poll(input_, time_.FrameCount(), realTime_);
     mainQueue_.Drain();
 

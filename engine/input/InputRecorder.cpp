@@ -50,6 +50,7 @@ void InputRecorder::Poll(InputState& state, int64_t frame, Micros realTime) {
         Line(frame, "joystick %.9g %.9g\n", state.joystick.x, state.joystick.y);
     else if (!state.joystickScripted && last_.joystickScripted)
         Line(frame, "joystick off\n");
+    if (state.back) Line(frame, "back\n");
     last_ = state;
 }
 

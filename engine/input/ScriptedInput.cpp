@@ -47,7 +47,7 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const std::string& text, std
             if (e.frame >= 0 ? e.frame < last.frame : e.at < last.at)
                 return fail("events must be in time order");
         }
-        if (!(in >> word)) return fail("expected down, move, up or joystick");
+        if (!(in >> word)) return fail("expected down, move, up, joystick or back");
         if (word == "down" || word == "move") {
             e.kind = word == "down" ? Kind::down : Kind::move;
             if (!(in >> e.value.x >> e.value.y)) return fail("expected a pixel position x y");
@@ -61,6 +61,8 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const std::string& text, std
                 return fail("a move stamped by frame cannot glide (a glide runs in seconds)");
         } else if (word == "up") {
             e.kind = Kind::up;
+        } else if (word == "back") {
+            e.kind = Kind::back;
         } else if (word == "joystick") {
             std::string h;
             if (!(in >> h)) return fail("expected two axis values or off");
@@ -97,6 +99,7 @@ void ScriptedInput::Poll(InputState& state, int64_t frame, Micros realTime) {
     PointerState& p = state.pointer;
     p.pressed = false;
     p.released = false;
+    state.back = false;
     if (glideEnd_ > glideStart_) {
         const float t = realTime >= glideEnd_ ? 1.0f
                                               : static_cast<float>(realTime - glideStart_) /
@@ -137,6 +140,9 @@ void ScriptedInput::Poll(InputState& state, int64_t frame, Micros realTime) {
                 break;
             case Kind::joystickOff:
                 state.joystickScripted = false;
+                break;
+            case Kind::back:
+                state.back = true;
                 break;
         }
     }

@@ -8,6 +8,7 @@
 //   <seconds> up                       it leaves the screen
 //   <seconds> joystick <h> <v>         the on-screen joystick's axes (each -1..1)
 //   <seconds> joystick off             the on-screen control decides again
+//   <seconds> back                     the back key (Escape, the phone's back button)
 // '#' starts a comment; blank lines are skipped. Times and glides are 0 to 1,000,000 s.
 #pragma once
 
@@ -21,7 +22,7 @@ namespace hw {
 
 class ScriptedInput : public InputSource {
   public:
-    enum class Kind { down, move, up, joystick, joystickOff };
+    enum class Kind { down, move, up, joystick, joystickOff, back };
     struct Event {
         Micros at = 0;
         int64_t frame = -1;  // stamped by frame instead of time

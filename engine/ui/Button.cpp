@@ -62,6 +62,7 @@ void Button::Describe(TypeBuilder<Button>& t) {
         .Field("target", &Button::target)
         .Field("method", &Button::method)
         .Field("argument", &Button::argument)
+        .Field("backKey", &Button::backKey)
         .Method("Click", &Button::Click);
 }
 

@@ -19,6 +19,7 @@ class Button : public Component, public Interactive, public UiVisual {
     ObjectRef target;
     std::string method;
     int argument = 0;
+    bool backKey = false;  // the back key clicks it while it is the topmost such button
     Event<> onClick;
 
     // Runs the bound operation, then the code listeners. Does nothing when not interactable.
@@ -28,6 +29,8 @@ class Button : public Component, public Interactive, public UiVisual {
 
     bool HitTest(Vec2 screen) const override;
     void OnRelease(Vec2 screen) override;
+    bool AnswersBack() const override { return backKey && interactable; }
+    void OnBack() override { Click(); }
     Vec4 FaceTint() const override;
     void AddUiItems(const UiElementFrame&, std::vector<UiItem>&) override {}
 

@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/ui/Interactive.h"
 
@@ -12,8 +14,10 @@ void CollectActiveSubtree(GameObject& root, std::vector<GameObject*>& out) {
 }
 
 float Canvas::Scale() const {
-    const float width = GetWorld().ScreenSize().x;
-    return referenceWidth > 0 && width > 0 ? width / referenceWidth : 1.0f;
+    // By the shorter side: a layout made for a portrait phone keeps its size in landscape.
+    const Vec2 screen = GetWorld().ScreenSize();
+    const float side = std::min(screen.x, screen.y);
+    return referenceWidth > 0 && side > 0 ? side / referenceWidth : 1.0f;
 }
 
 Component* Canvas::InteractiveAt(Vec2 screen) const {
@@ -27,8 +31,25 @@ Component* Canvas::InteractiveAt(Vec2 screen) const {
     return nullptr;
 }
 
+Component* Canvas::BackKeyTarget() const {
+    std::vector<GameObject*> elements;
+    CollectActiveSubtree(Object(), elements);
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        for (const auto& c : (*it)->Components())
+            if (const auto* widget = dynamic_cast<const Interactive*>(c.get());
+                widget && widget->AnswersBack())
+                return c.get();
+    return nullptr;
+}
+
 void Canvas::OnFrame() {
-    const PointerState& pointer = GetWorld().Input().pointer;
+    InputState& input = GetWorld().Input();
+    if (input.back)
+        if (Component* target = BackKeyTarget()) {
+            input.back = false;  // one screen goes back per press
+            dynamic_cast<Interactive&>(*target).OnBack();
+        }
+    const PointerState& pointer = input.pointer;
     if (pointer.pressed) {
         pressed_.Reset();
         if (Component* hit = InteractiveAt(pointer.position)) {

@@ -1,7 +1,8 @@
 // The root of a screen-space interface: its elements are laid out on the whole screen, scaled so
-// that `referenceWidth` canvas units span the screen's width. Each frame it routes the pointer to
-// its interactive elements (engine/ui/Interactive.h): a press goes to the topmost one that takes
-// it, which then follows the finger until it lifts.
+// that `referenceWidth` canvas units span the screen's shorter side (its width in portrait). Each
+// frame it routes the pointer to its interactive elements (engine/ui/Interactive.h): a press goes
+// to the topmost one that takes it, which then follows the finger until it lifts. The back key goes
+// to the topmost widget that answers it.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -19,6 +20,8 @@ class Canvas : public Component {
     // The topmost interactive component that takes a press at a screen point on this canvas, or
     // nullptr.
     Component* InteractiveAt(Vec2 screen) const;
+    // The topmost interactive component that answers the back key, or nullptr.
+    Component* BackKeyTarget() const;
     // The component the current press started on, or nullptr.
     Component* Pressed() const { return pressed_.Get(); }
 

@@ -7,6 +7,9 @@
 // yes takes the press. That widget alone then hears the press: OnPress at once, OnDrag in every
 // frame of the press from the first to the release included, and OnRelease when the finger
 // lifts, wherever it lifts, provided its object is still active in the hierarchy.
+//
+// The back key (Escape, the phone's back button) goes to the topmost widget that answers it, on
+// the first canvas that has one: a button marked `backKey` clicks.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -22,6 +25,9 @@ class Interactive {
     virtual void OnPress(Vec2 /*screen*/) {}
     virtual void OnDrag(Vec2 /*screen*/) {}
     virtual void OnRelease(Vec2 /*screen*/) {}
+    // The back key: the topmost widget of the screen that answers it (see Canvas) is told.
+    virtual bool AnswersBack() const { return false; }
+    virtual void OnBack() {}
 };
 
 }  // namespace hw

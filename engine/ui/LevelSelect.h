@@ -2,7 +2,9 @@
 // inside its rectangle. A button shows floor(3 * score / maxScore) stars; a locked entry cannot be
 // pressed and shows a lock instead of its number; an unlocked entry followed by a locked one has
 // the next-level look, the other unlocked ones the completed look. Pressing an unlocked button
-// raises the class-wide Pressed event, shared by every level-select control.
+// raises the class-wide Pressed event, shared by every level-select control. When the rows do not
+// all fit in its rectangle (a landscape screen), a drag scrolls them, settling on whole rows, and
+// only the rows inside the rectangle show and take presses.
 #pragma once
 
 #include <string>
@@ -24,6 +26,7 @@ struct LevelButton {
     int stars = 0;
     LevelLook look = LevelLook::completed;
     ScreenRect rect;
+    bool shown = true;  // inside the control's rectangle at the current scroll
 };
 
 class LevelSelect : public Component, public Interactive, public UiVisual {
@@ -35,14 +38,20 @@ class LevelSelect : public Component, public Interactive, public UiVisual {
 
     // The buttons as they look now, read from the database on every call.
     std::vector<LevelButton> Buttons() const;
-    // Index into Buttons() of the button under a screen point, or -1.
+    // Index into Buttons() of the shown button under a screen point, or -1.
     int ButtonAt(Vec2 screen) const;
     // Raises Pressed for the button at `index` unless it is locked.
     void Press(int index);
 
-    // A release over the button the press started on presses it.
-    bool HitTest(Vec2 screen) const override { return ButtonAt(screen) >= 0; }
-    void OnPress(Vec2 screen) override { pressedIndex_ = ButtonAt(screen); }
+    // How far the rows are scrolled up, in canvas units, and the most they can be.
+    float Scroll() const { return scroll_; }
+    float MaxScroll() const;
+
+    // A release over the button the press started on presses it, unless the press dragged the
+    // rows along.
+    bool HitTest(Vec2 screen) const override;
+    void OnPress(Vec2 screen) override;
+    void OnDrag(Vec2 screen) override;
     void OnRelease(Vec2 screen) override;
     void AddUiItems(const UiElementFrame& frame, std::vector<UiItem>& out) override;
 
@@ -50,7 +59,16 @@ class LevelSelect : public Component, public Interactive, public UiVisual {
     static void Describe(TypeBuilder<LevelSelect>& t);
 
   private:
+    // The row pitch and the height the rows take and have, in canvas units.
+    float RowPitch() const { return buttonSize.y + spacing.y; }
+    int Rows() const;
+    float AreaHeight() const;
+
     int pressedIndex_ = -1;
+    float scroll_ = 0;
+    float scrollAtPress_ = 0;
+    Vec2 pressAt_{0, 0};
+    bool dragging_ = false;
 };
 
 }  // namespace hw
