@@ -1,0 +1,137 @@
+// The front end's scene switches, played as a player does: the start scene's bar fills and opens
+// the main menu, a scripted finger presses PLAY and then level 1's button. For each switch it
+// prints the time from the moment the new scene starts loading (right after the request, at the
+// end of the frame that made it) to the end of the next frame shown, and the load alone; first
+// headless, then in a 540x960 window (the frame drawn and shown). A switch within 16.7 ms drops
+// no frame at 60 Hz. Run it twice for a warm shader cache; MESA_SHADER_CACHE_DISABLE=true gives
+// the cold figure. Arguments: [--headless] (no window run).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backends/Window.h"
+#include "engine/core/World.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Millis(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// PLAY on the main menu (it opens at 0.8 s), then level 1 on the level select.
+constexpr const char* kScript =
+    "1.20 down 270 620\n1.25 up\n"
+    "1.70 down 110 265\n1.75 up\n";
+
+struct Road {
+    std::vector<struct Switch> switches;
+    double medianFrame = 0;  // the other frames, drawn and shown
+};
+
+struct Switch {
+    int from = -1, to = -1;
+    double load = 0;   // the scene's load alone
+    double shown = 0;  // from the start of the load to the end of the next frame shown
+};
+
+// Plays the road from the start scene to the first frame of level 1; `window` may be null.
+Road PlayRoad(hw::Window* window) {
+    hw::World world;
+    hw::InstallPhysics(world);
+    hw::SceneErrors errors;
+    hw::RegisterScenes(world, hw::Assets::Default(), errors);
+    for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.Format().c_str());
+    // Each loader notes when it starts and how long it takes.
+    Clock::time_point loadStart;
+    double loadTime = 0;
+    for (auto& [index, entry] : std::map<int, hw::SceneEntry>(world.Scenes())) {
+        auto load = entry.load;
+        world.RegisterScene(index, {entry.name, [load, &loadStart, &loadTime](hw::World& w) {
+                                        loadStart = Clock::now();
+                                        const bool ok = load(w);
+                                        loadTime = Millis(loadStart, Clock::now());
+                                        return ok;
+                                    }});
+    }
+    std::string error;
+    world.SetInputSource(hw::ScriptedInput::Parse(kScript, error));
+    if (window) {
+        world.SetScreenSize(window->DrawableSize());
+        world.SetRenderer(window->MakeRenderer());
+    }
+    world.LoadSceneNow(0);
+
+    std::vector<Switch> switches;
+    std::vector<double> frames;
+    bool pending = false;
+    for (int frame = 0; frame < 240 && world.ActiveSceneIndex() != 3; ++frame) {
+        if (window) window->PumpEvents();
+        const int before = world.ActiveSceneIndex();
+        const Clock::time_point start = Clock::now();
+        world.Frame(16667);
+        if (window) {
+            window->Present();
+            window->Finish();
+        }
+        if (pending) {
+            switches.back().shown = Millis(loadStart, Clock::now());
+            pending = false;
+        } else if (world.ActiveSceneIndex() == before && frame > 0) {
+            frames.push_back(Millis(start, Clock::now()));
+        }
+        if (world.ActiveSceneIndex() != before) {
+            switches.push_back({before, world.ActiveSceneIndex(), loadTime, 0});
+            pending = true;
+        }
+    }
+    // The first frame of level 1.
+    if (pending) {
+        if (window) window->PumpEvents();
+        world.Frame(16667);
+        if (window) {
+            window->Present();
+            window->Finish();
+        }
+        switches.back().shown = Millis(loadStart, Clock::now());
+    }
+    world.SetRenderer(nullptr);
+    std::sort(frames.begin(), frames.end());
+    return {switches, frames.empty() ? 0 : frames[frames.size() / 2]};
+}
+
+void Print(const char* how, const Road& road) {
+    std::printf("%-9s other frames: median %.2f ms\n", how, road.medianFrame);
+    for (const Switch& s : road.switches)
+        std::printf("%-9s scene %d -> %d: %6.2f ms to the next frame shown (load %5.2f ms)%s\n",
+                    how, s.from, s.to, s.shown, s.load, s.shown > 16.7 ? "  DROPS A FRAME" : "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool headlessOnly = argc > 1 && std::strcmp(argv[1], "--headless") == 0;
+    Print("headless", PlayRoad(nullptr));
+    if (headlessOnly) return 0;
+    hw::WindowConfig config;
+    config.width = 540;
+    config.height = 960;
+    config.vsync = false;
+    std::string error;
+    auto window = hw::Window::Open(config, error);
+    if (!window) {
+        std::fprintf(stderr, "no window: %s\n", error.c_str());
+        return 1;
+    }
+    Print("window", PlayRoad(window.get()));
+    return 0;
+}
