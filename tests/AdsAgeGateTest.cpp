@@ -4,6 +4,7 @@
 
 #include "AdsTestSupport.h"
 #include "MultiplePluginAds/Age.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
@@ -119,6 +120,33 @@ TEST(AdsAgeGate, PlayedWithAFingerTheSliderMovesInWholeYearsAndConfirmStoresTheA
     scene.Frames(2);
     EXPECT_EQ(scene.world.GetStore().GetInt("UserAge"), static_cast<int>(value));
     EXPECT_FALSE(scene.gate->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdsAgeGate, ATapOnConfirmDoesNotReachTheMenuButtonUnderIt) {
+    GateScene scene(std::nullopt);
+    hw::SceneErrors errors;
+    ASSERT_TRUE(hw::LoadSceneText(scene.world, R"({"objects": [{"name": "Menu",
+        "components": {"Canvas": {}}, "children": [{"name": "Play", "components": {
+          "UiRect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+          "Button": {}}}]}]})",
+                                  "menu.json", hw::Assets::Default(), errors));
+    int plays = 0;
+    scene.world.FindByName("Play")->Get<hw::Button>()->onClick.Add([&] { ++plays; });
+    auto input = std::make_unique<FingerScript>();
+    FingerScript& finger = *input;
+    scene.world.SetInputSource(std::move(input));
+    scene.Frames(1);
+    finger.Tap(scene.gate->Child(0)->Child(3)->Get<hw::UiRect>()->Rect().Center());
+    scene.Frames(2);
+    EXPECT_FALSE(scene.gate->ActiveSelf()) << "confirmed";
+    EXPECT_EQ(plays, 0);
+    finger.Tap(hw::Vec2(10, 10));  // the gate is gone: the menu takes taps again
+    scene.Frames(2);
+    EXPECT_EQ(plays, 1);
 }
 
 }  // namespace

@@ -230,7 +230,10 @@ TEST(Program, LevelProgressSurvivesARestartOfTheGame) {
     for (const char* suffix : {"", "-wal", "-shm"}) std::remove((store + suffix).c_str());
     {
         Log log;
-        OpenSqliteStore(store, log)->SetInt("Coins", 10);  // enough to skip a level
+        auto settings = OpenSqliteStore(store, log);
+        settings->SetInt("Coins", 10);  // enough to skip a level
+        // An age given before, a child's: the age screen stays away and no advert starts.
+        settings->SetInt("UserAge", 10);
     }
     // Level 2's button on the level-select screen, pressed after the start of a run there.
     const std::string pressLevel2 =

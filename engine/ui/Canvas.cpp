@@ -42,6 +42,22 @@ Component* Canvas::BackKeyTarget() const {
     return nullptr;
 }
 
+bool Canvas::CoveredAt(Vec2 screen) const {
+    // Canvases are drawn in sort order, those of equal order in the order they are listed.
+    bool above = false;
+    for (const Canvas* other : ShownEntry<Canvas>::All(GetWorld())) {
+        if (other == this) {
+            above = true;
+            continue;
+        }
+        const bool drawnLater =
+            other->sortOrder > sortOrder || (above && other->sortOrder == sortOrder);
+        if (drawnLater && other->Object().ActiveInHierarchy() && other->InteractiveAt(screen))
+            return true;
+    }
+    return false;
+}
+
 void Canvas::OnFrame() {
     InputState& input = GetWorld().Input();
     if (input.back)
@@ -52,7 +68,8 @@ void Canvas::OnFrame() {
     const PointerState& pointer = input.pointer;
     if (pointer.pressed) {
         pressed_.Reset();
-        if (Component* hit = InteractiveAt(pointer.position)) {
+        // A press goes to the topmost element under the finger, over all canvases.
+        if (Component* hit = InteractiveAt(pointer.position); hit && !CoveredAt(pointer.position)) {
             pressed_ = hit->Handle<Component>();
             dynamic_cast<Interactive&>(*hit).OnPress(pointer.position);
         }

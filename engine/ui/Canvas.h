@@ -24,6 +24,8 @@ class Canvas : public Component {
     Component* BackKeyTarget() const;
     // The component the current press started on, or nullptr.
     Component* Pressed() const { return pressed_.Get(); }
+    // Whether a canvas drawn over this one has an interactive element under the screen point.
+    bool CoveredAt(Vec2 screen) const;
 
     // Every created canvas is listed, whatever its state.
     void OnCreate() override { shown_.Show(); }
