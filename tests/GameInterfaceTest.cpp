@@ -138,8 +138,10 @@ TEST(UIManager, HeatMeterTurnsTheNeedle150DegreesPerRatioUpTo270) {
     EXPECT_NEAR(level.NeedleZ(), 0, 0.05);
 }
 
-TEST(UIManager, HeatMeterAddsTheCarriersRealAngleAndHidesForGoodInPhaseTwo) {
+TEST(UIManager, HeatMeterAddsTheCarriersRealAngleAndHidesForGoodInPhaseTwoWithTheRunsCounter) {
     Level level;
+    hw::GameObject& counter = level.world.CreateObject("TaskCounter");
+    level.ui->runPhaseObjects.push_back(counter.Handle());
     hw::GameObject& group = level.world.CreateObject("Player");
     group.SetTag("Player");
     group.Add<PlayerManager>().destroyThreshold = 1;
@@ -156,6 +158,7 @@ TEST(UIManager, HeatMeterAddsTheCarriersRealAngleAndHidesForGoodInPhaseTwo) {
     level.game->levelPhase = 0;
     hw::RunHeadlessFrames(level.world, 1);
     EXPECT_FALSE(level.ui->heatMeterObj->ActiveSelf()) << "hidden for good";
+    EXPECT_FALSE(counter.ActiveSelf()) << "the run's task counter goes with it";
 }
 
 TEST(UIManager, PanelsPopUpAndTheWinPanelFollowsTheSoundAfterASecond) {

@@ -60,7 +60,10 @@ void UIManager::OnFrame() {
     if (coinstext) coinstext->SetText(std::to_string(game->coins));
     amnt = game->levelGoalAmount;
     if (taskText) taskText->SetText(amnt < 0 ? "0" : std::to_string(amnt));
-    if (game->levelPhase != 1 || !truck || !phase2TaskObj) return;
+    if (game->levelPhase != 1) return;
+    for (const hw::ObjectRef& o : runPhaseObjects)
+        if (o && o->ActiveSelf()) o->SetActive(false);
+    if (!truck || !phase2TaskObj) return;
     const int left = target - truck->ChildCount() + kTruckOwnChildren;
     if (phase2TaskObj->ChildCount() > 0)
         if (auto* label = phase2TaskObj->Child(0)->Get<hw::Text>())
@@ -232,6 +235,7 @@ void UIManager::Describe(hw::TypeBuilder<UIManager>& t) {
         .Field("target", &UIManager::target)
         .Field("goalText", &UIManager::goalText)
         .Field("taskKindText", &UIManager::taskKindText)
+        .Field("runPhaseObjects", &UIManager::runPhaseObjects)
         .Method("UpdateHeatMeterUI", &UIManager::UpdateHeatMeterUI)
         .Method("GameOver", &UIManager::GameOver)
         .Method("GameWin", &UIManager::GameWin)

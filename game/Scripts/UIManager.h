@@ -5,6 +5,8 @@
 // component that changes the game time scale.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Tween.h"
 #include "engine/ui/Text.h"
@@ -28,6 +30,9 @@ class UIManager : public hw::Component {
     hw::Ref<hw::Text> goalText;
     // The kind of bird the task counter counts ("CHICKENS"), next to it.
     hw::Ref<hw::Text> taskKindText;
+    // Shown during the run only, hidden with the heat meter once phase two begins (the task
+    // counter, whose place the house's price takes).
+    std::vector<hw::ObjectRef> runPhaseObjects;
 
     void OnCreate() override;
     void OnFrame() override;
