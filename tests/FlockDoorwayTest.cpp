@@ -119,9 +119,14 @@ TEST(FlockDoorway, ObstacleHitByTheThirdOfFiveMembers) {
     EXPECT_EQ(Plays(s.world, 0), 0);
     EXPECT_EQ(s.flock->Object().ChildCount(), 6);
 
+    hw::GameObject& puffObject = s.world.CreateObject("Puff", &rock);
+    obstacle.puff = puffObject.Add<hw::ParticleEffect>().Handle<hw::ParticleEffect>();
     hw::ObjectRef hit = s.eggs[2].object->Handle();
+    const hw::Vec3 where = s.eggs[2].object->Position();
     obstacle.OnTriggerEnter(ColliderOf(*s.eggs[2].object));
     EXPECT_EQ(Plays(s.world, 0), 1);
+    EXPECT_EQ(obstacle.puff->PlayCount(), 1) << "the loss shows as a puff";
+    EXPECT_EQ(puffObject.Position(), where);
     RunSeconds(s.world, 0.02);
     EXPECT_FALSE(hit);
     RunSeconds(s.world, 0.02);

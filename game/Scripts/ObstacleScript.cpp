@@ -14,6 +14,10 @@ void ObstacleScript::OnTriggerEnter(hw::Collider& other) {
     hw::GameObject& egg = other.Object();
     if (type != ObstacleType::Collision || !egg.CompareTag("Egg")) return;
     GetWorld().GetTrace().Event("egg-left", {{"egg", egg.Name()}, {"reason", "obstacle"}});
+    if (puff) {
+        puff->Object().SetPosition(egg.Position());
+        puff->Play();
+    }
     Destroy(egg);
     if (sound) sound->PlaySFXClip(0);
     if (hw::GameObject* group = FindWithTag("Player"))
@@ -23,7 +27,8 @@ void ObstacleScript::OnTriggerEnter(hw::Collider& other) {
 void ObstacleScript::Describe(hw::TypeBuilder<ObstacleScript>& t) {
     t.Name("ObstacleScript")
         .Field("type", &ObstacleScript::type)
-        .Field("sound", &ObstacleScript::sound);
+        .Field("sound", &ObstacleScript::sound)
+        .Field("puff", &ObstacleScript::puff);
 }
 
 HW_REGISTER_COMPONENT(ObstacleScript);

@@ -1,10 +1,12 @@
 // An obstacle on the track: an egg (tagged "Egg", loose or a flock member, hatched or not) that
 // enters its trigger is destroyed at the end of the frame, and the flock is re-laid so that the
-// survivors close up in their old order.
+// survivors close up in their old order. Its `puff`, when set, bursts where the egg was, so the
+// loss is seen.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/FieldTraits.h"
+#include "engine/render/ParticleEffect.h"
 
 class SoundManagerScript;
 
@@ -16,6 +18,7 @@ class ObstacleScript : public hw::Component {
   public:
     ObstacleType type = ObstacleType::Collision;
     hw::Ref<SoundManagerScript> sound;
+    hw::Ref<hw::ParticleEffect> puff;
 
     void OnCreate() override;
     void OnTriggerEnter(hw::Collider& other) override;
