@@ -64,7 +64,10 @@ AdSimulationSettings::AdSimulationSettings() {
 std::optional<AdSimulationSettings> AdSimulationSettings::FromFile(const SettingsFile& file,
                                                                    std::string& error) {
     AdSimulationSettings s;
-    for (const auto& [key, value] : file.Values()) {
+    for (const auto& entry : file.Values()) {
+        // Named, not bound: clang 14 cannot capture a structured binding in a lambda.
+        const std::string& key = entry.first;
+        const std::string& value = entry.second;
         auto bad = [&](const char* what) {
             error = "ads setting \"" + key + "\": " + what + ", got \"" + value + "\"";
             return std::nullopt;
