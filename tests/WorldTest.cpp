@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 
@@ -21,6 +23,20 @@ TEST(World, AnEmptyWorldRunsItsFramesWithNothingInIt) {
     EXPECT_EQ(w.FindWithTag("Untagged"), nullptr);
     EXPECT_EQ(w.ActiveSceneIndex(), -1);
     EXPECT_TRUE(w.GetLog().Lines().empty());
+}
+
+// A service set to nothing is gone, and the world makes a fresh one when it is next asked for.
+TEST(World, AServiceSetToNothingIsGone) {
+    struct Tally {
+        int n = 0;
+    };
+    World w;
+    w.SetService(std::make_shared<Tally>()).n = 3;
+    ASSERT_NE(w.FindService<Tally>(), nullptr);
+    EXPECT_EQ(w.FindService<Tally>()->n, 3);
+    w.SetService<Tally>(nullptr);
+    EXPECT_EQ(w.FindService<Tally>(), nullptr);
+    EXPECT_EQ(w.Service<Tally>().n, 0);
 }
 
 }  // namespace

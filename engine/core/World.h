@@ -131,12 +131,17 @@ class World {
     T* FindService() const {
         return const_cast<T*>(FindWorldService<T>(*this));
     }
-    // Puts `service` in place of the world's instance of T (nullptr: none).
+    // Puts `service` in place of the world's instance of T.
     template <class T>
     T& SetService(std::shared_ptr<T> service) {
         T& s = *service;
         detail::ServiceSlot(*this, detail::ServiceId<T>()) = std::move(service);
         return s;
+    }
+    // Removes the world's instance of T, if any.
+    template <class T>
+    void SetService(std::nullptr_t) {
+        detail::ServiceSlot(*this, detail::ServiceId<T>()).reset();
     }
 
     // --- scenes ------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
-#include <regex>
+#include <string_view>
 #include <thread>
 
 #include "engine/core/World.h"
@@ -31,9 +31,18 @@ bool ParseSeconds(const std::string& v, double& out) {
     return ec == std::errc() && p == end && out >= 0 && out <= 3600;
 }
 
-bool ValidUnitId(const std::string& id) {
-    static const std::regex shape("ca-app-pub-[0-9]{16}/[0-9]{10}");
-    return std::regex_match(id, shape);
+// "ca-app-pub-", 16 digits, "/", 10 digits. Checked by hand: g++ 12 at -O2 with the sanitizers
+// warns falsely inside std::regex, which stops the sanitizer build.
+bool ValidUnitId(std::string_view id) {
+    constexpr std::string_view prefix = "ca-app-pub-";
+    const auto digits = [&](size_t from, size_t count) {
+        return std::all_of(id.begin() + static_cast<std::ptrdiff_t>(from),
+                           id.begin() + static_cast<std::ptrdiff_t>(from + count),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const size_t slash = prefix.size() + 16;
+    return id.size() == slash + 1 + 10 && id.starts_with(prefix) && digits(prefix.size(), 16) &&
+           id[slash] == '/' && digits(slash + 1, 10);
 }
 
 const char* FormatKey(admob::AdFormat f) {
