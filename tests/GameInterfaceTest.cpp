@@ -1,12 +1,16 @@
-// The level's interface (UIManager) and the ads facade it asks for interstitials.
+// The level's interface (UIManager), the doorways' labels and the ads facade it asks for
+// interstitials.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "GameFixtures.h"
 #include "MultiplePluginAds/MultipleAdsManager.h"
+#include "Scripts/ArrangementDoorwayScript.h"
+#include "Scripts/DoorwayLabelScript.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/PlayerManager.h"
+#include "Scripts/RangeDoorwayScript.h"
 #include "Scripts/UIManager.h"
 #include "engine/ui/Text.h"
 
@@ -335,6 +339,35 @@ TEST(AdsFacade, WithoutANetworkInterstitialsGoOnAndRewardedRequestsFallBackAtOnc
     EXPECT_EQ(rewards, 0);
     EXPECT_EQ(fallbacks, 1);
     EXPECT_EQ(continued, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DoorwayLabel, ReadsTheValueTheFormationOrTheStageOfItsDoorway) {
+    hw::World world;
+    auto doorway = [&](const char* name) -> hw::GameObject& { return world.CreateObject(name); };
+    hw::GameObject& grow = doorway("GrowDoorway");
+    auto& g = grow.Add<RangeDoorwayScript>();
+    g.growVal = 1.5f;
+    hw::GameObject& shrink = doorway("ShrinkDoorway");
+    auto& s = shrink.Add<RangeDoorwayScript>();
+    s.rangeType = rangeType::shrink;
+    s.shrinkVal = 2;
+    hw::GameObject& circle = doorway("CircleDoorway");
+    circle.Add<ArrangementDoorwayScript>().sortType = EggSortType::circle;
+    const std::pair<hw::GameObject*, const char*> cases[] = {
+        {&grow, "+1.5"},
+        {&shrink, "-2"},
+        {&circle, "CIRCLE"},
+        {&doorway("HatchDoorway (2)"), "HATCH"},
+        {&doorway("ChickenDoorway"), "CHICKEN"},
+        {&doorway("DuckDoorway"), "DUCK"},
+        {&doorway("Gate"), ""},
+    };
+    for (const auto& [object, text] : cases)
+        EXPECT_EQ(DoorwayLabelScript::TextFor(*object), text) << object->Name();
 }
 
 }  // namespace

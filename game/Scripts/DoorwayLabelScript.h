@@ -1,0 +1,29 @@
+// A doorway's label, read at a glance from the run: its value for a range doorway ("+1.5",
+// "-1"), its formation for a formation doorway ("CIRCLE"), or what it does ("HATCH", "CHICKEN",
+// "DUCK"), written at creation. It sits on a canvas of the doorway's own and each frame places its
+// text above the doorway where the main camera shows it, larger as the doorway comes nearer;
+// hidden while the doorway is behind the camera.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/ui/Text.h"
+
+class DoorwayLabelScript : public hw::Component {
+  public:
+    hw::ObjectRef doorway;
+    hw::Ref<hw::Text> label;
+    float height = 3;         // world units above the doorway's origin
+    float fontSize = 40;      // canvas units at `nearDistance` and nearer
+    float nearDistance = 12;  // world units along the view
+    float smallestFont = 16;  // canvas units, however far
+
+    void OnCreate() override;
+    void OnFrame() override;
+
+    // The label's text for a doorway: its value, its formation or what it does.
+    static std::string TextFor(const hw::GameObject& doorway);
+
+    static void Describe(hw::TypeBuilder<DoorwayLabelScript>& t);
+};
