@@ -63,6 +63,8 @@ Road PlayRoad(hw::Window* window) {
                                         return ok;
                                     }});
     }
+    // A child's age given before: no age screen and no app-open advert over the main menu.
+    world.GetStore().SetInt("UserAge", 10);
     std::string error;
     world.SetInputSource(hw::ScriptedInput::Parse(kScript, error));
     if (window) {
