@@ -1,8 +1,12 @@
 // Holds the windowed loop to the display's rate. When the swap waits for the display (vsync) the
-// pacer adds nothing; when it does not (no vsync, or a driver that accepts vsync and then does
-// not wait, as without a display), each frame waits for its slot at the cap's rate, so a still
-// panel does not draw hundreds of frames a second.
+// pacer only stops a loop that does not swap (a frame that drew nothing new) from spinning: it
+// holds frames to a rate a quarter above the display's. When the swap does not wait (no vsync, or
+// a driver that accepts vsync and then does not wait, as without a display), each frame waits for
+// its slot at the display's rate, so a still panel does not draw hundreds of frames a second.
 #pragma once
+
+#include <cstddef>
+#include <vector>
 
 #include "engine/core/GameTime.h"
 
@@ -15,16 +19,17 @@ class FramePacer {
     FramePacer(int rate, bool vsync);
     // After a frame is shown at real time `now`: how long to wait before starting the next.
     Micros After(Micros now);
-    // Whether frames are being held to the cap (rather than left to vsync, or unpaced).
-    bool Capping() const { return capping_; }
+    // Whether the swap is trusted to wait for the display.
+    bool TrustsVsync() const { return vsync_; }
 
   private:
-    static constexpr int kChecked = 30;  // frames timed to see whether vsync waits
+    static constexpr std::size_t kChecked = 30;  // frames timed to see whether vsync waits
 
     Micros period_ = 0;
-    bool capping_ = false;
-    int checking_ = 0;  // frames still to time while trusting vsync
-    Micros checkStart_ = -1;
+    bool vsync_ = false;
+    bool checking_ = false;
+    std::vector<Micros> intervals_;  // between the first frames, while checking
+    Micros last_ = -1;
     Micros next_ = -1;  // the end of the current frame's slot
 };
 

@@ -108,6 +108,9 @@ int RunInWindow(World& world, const Options& options) {
     }
     world.SetRenderer(window->MakeRenderer());
     WatchLifecycle(*window, world);
+    // Played by a person: a still picture is not drawn again. A counted run draws every frame,
+    // for its screenshot and its figures.
+    window->SetSkipUnchangedFrames(!counted);
     // A counted run goes as fast as it can, unless a cap is asked for.
     const int cap = options.fpsCap >= 0 ? options.fpsCap : counted ? 0 : window->DisplayRate();
     FramePacer pacer(cap, window->Vsync());

@@ -18,6 +18,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UiRect.h"
 
@@ -229,6 +230,41 @@ TEST_F(WindowInput, BackgroundPausesTheLevelAndItsAudioAndPutsTheSettingsOnDisk)
     Pass({App(AppEvent::terminating)});
     EXPECT_GE(store_->flushes, flushes + 2);  // at once and by the loop
     EXPECT_TRUE(window_->CloseRequested());
+}
+
+// Played by a person, a picture that does not change is drawn once; a change, or the window
+// exposed again, draws anew.
+TEST_F(WindowInput, AStillPictureIsNotDrawnAgainUntilItChangesOrIsExposed) {
+    class Renders : public Renderer {
+      public:
+        explicit Renders(Window& w) : window(w) {}
+        void Render(World& world) override { window.Draw(world); }
+        Window& window;
+    };
+    world_.SetRenderer(std::make_unique<Renders>(*window_));
+    window_->SetSkipUnchangedFrames(true);
+    GameObject& canvas = world_.CreateObject("Canvas");
+    canvas.Add<Canvas>();
+    GameObject& panel = world_.CreateObject("Panel", &canvas);
+    panel.Add<UiRect>().size = Vec2(200, 100);
+    panel.Add<Image>();
+    auto passShown = [&](std::initializer_list<InjectedEvent> events = {}) {
+        const uint64_t before = window_->FramesShown();
+        Pass(events);
+        window_->Present();
+        return window_->FramesShown() - before;
+    };
+    EXPECT_EQ(passShown(), 1u);  // the first frame after switching on is always drawn
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(passShown(), 0u);
+    panel.Get<UiRect>()->position = Vec2(10, 0);
+    EXPECT_EQ(passShown(), 1u);
+    EXPECT_EQ(passShown(), 0u);
+    EXPECT_EQ(passShown({InjectedEvent{InjectedEvent::exposed}}), 1u);
+    EXPECT_EQ(passShown(), 0u);
+    window_->SetSkipUnchangedFrames(false);
+    EXPECT_EQ(passShown(), 1u);
+    EXPECT_EQ(passShown(), 1u);
+    world_.SetRenderer(nullptr);
 }
 
 // In level 1 the level's own pause shows: back from the background, its pause panel pops up and

@@ -67,34 +67,47 @@ TEST(WindowLoop, LosingFocusStopsGameTimePausesAudioAndOpensThePausePanel) {
     EXPECT_EQ(alarm.rang, 1);
 }
 
-// Frames shown `every` microseconds apart by a loop that takes `busy` of them to make each: how
-// long the pacer holds each of the last ones.
+// A loop whose frames take `busy` microseconds to make and show (`start` for the first five, as
+// start-up does): how long the pacer holds each frame in the end.
 TEST(WindowLoop, FramesAreHeldToTheDisplayRateUnlessVsyncWaits) {
     struct Case {
         const char* name;
         int rate;
         bool vsync;
-        Micros busy;  // time to make and show a frame
-        Micros wait;  // what the pacer should hold each frame for, in the end
+        Micros start, busy;
+        Micros wait;
     };
+    const Micros period = 16666, quicker = period * 4 / 5;
     const Case cases[] = {
-        {"no vsync, fast frames: capped at 60", 60, false, 2000, 16666 - 2000},
-        {"no vsync, slow frames: not held", 60, false, 25000, 0},
-        {"vsync that waits: nothing added", 60, true, 16667, 0},
-        {"vsync accepted but not waiting: capped", 60, true, 3000, 16666 - 3000},
-        {"no cap", 0, false, 1000, 0},
+        {"no vsync, fast frames: capped at 60", 60, false, 2000, 2000, period - 2000},
+        {"no vsync, slow frames: not held", 60, false, 25000, 25000, 0},
+        {"vsync that waits: nothing added", 60, true, 16667, 16667, 0},
+        {"vsync accepted but not waiting: capped", 60, true, 3000, 3000, period - 3000},
+        {"the same after a slow start", 60, true, 200000, 3000, period - 3000},
+        {"no cap", 0, false, 1000, 1000, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FramePacer pacer(c.rate, c.vsync);
         Micros now = 0, wait = 0;
         for (int i = 0; i < 100; ++i) {
-            now += c.busy;
+            now += i < 5 ? c.start : c.busy;
             wait = pacer.After(now);
             now += wait;
         }
         EXPECT_EQ(wait, c.wait);
     }
+    // Vsync that waits, then frames that show nothing new and so do not swap: they are held to
+    // a quarter above the display's rate instead of spinning.
+    FramePacer pacer(60, true);
+    Micros now = 0, wait = 0;
+    for (int i = 0; i < 100; ++i) {
+        now += i < 40 ? 16667 : 100;
+        wait = pacer.After(now);
+        now += wait;
+    }
+    EXPECT_TRUE(pacer.TrustsVsync());
+    EXPECT_EQ(wait, quicker - 100);
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ class GlRenderer {
     void Prepare(World& world, int width, int height, int frame);
     // Draws a prepared frame (the thread that holds the GL context).
     void Submit(int frame);
+    // Whether the two prepared frames draw the same picture (same size, view, meshes, outlines,
+    // shadows, particles and interface).
+    bool SamePicture() const;
     // The current framebuffer as RGB bytes, rows from the top.
     std::vector<unsigned char> ReadPixels(int width, int height) const;
     // Writes the current framebuffer as a PNG file.

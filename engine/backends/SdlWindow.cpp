@@ -126,6 +126,10 @@ struct Window::Impl {
     int nextFrame = 0;                    // the renderer's frame that Draw gathers next
     std::array<uint64_t, 2> submitted{};  // the job that draws each frame
     uint64_t presented = 0;               // the job that shows the frame before
+    bool skipUnchanged = false;
+    bool redraw = true;    // the next frame is drawn even if unchanged (nothing shown yet, exposed)
+    bool skipped = false;  // the last Draw drew nothing, so there is nothing to show
+    uint64_t framesShown = 0;
     bool es = false;
     std::string glVersion;
     bool vsync = false;
@@ -223,7 +227,11 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     if (const GLubyte* version = glGetString(GL_VERSION))
         impl.glVersion = reinterpret_cast<const char*>(version);
     // Without vsync from the driver a window still works; the loop then caps its frames.
-    impl.vsync = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    // Without a display (the offscreen driver) there is nothing to wait for, whatever the driver
+    // accepts.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool onDisplay = !driver || std::string(driver) != "offscreen";
+    impl.vsync = config.vsync && onDisplay && SDL_GL_SetSwapInterval(1) == 0;
     if (!impl.vsync) SDL_GL_SetSwapInterval(0);
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(impl.window);
@@ -283,6 +291,12 @@ void Window::PumpEvents() {
                 closeRequested_ = true;
                 break;
             case SDL_WINDOWEVENT:
+                // The picture on screen may be gone or stale: the next frame is drawn anew.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    impl.redraw = true;
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         focused_ = false;
@@ -312,6 +326,7 @@ void Window::PumpEvents() {
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
                 background_ = false;
+                impl.redraw = true;
                 break;
             case SDL_KEYDOWN:
                 // Escape on the desktop, the back button on a phone.
@@ -439,6 +454,9 @@ void Window::Inject(const InjectedEvent& event) {
         case InjectedEvent::restored:
             windowEvent(SDL_WINDOWEVENT_RESTORED);
             break;
+        case InjectedEvent::exposed:
+            windowEvent(SDL_WINDOWEVENT_EXPOSED);
+            break;
         case InjectedEvent::appEvent:
             e.type = ToSdlType(event.app);
             break;
@@ -496,6 +514,11 @@ void Window::Draw(World& world) {
     impl.nextFrame = 1 - frame;
     impl.thread->Wait(impl.submitted[static_cast<size_t>(frame)]);  // done with this frame
     impl.renderer->Prepare(world, static_cast<int>(size.x), static_cast<int>(size.y), frame);
+    // The other frame is the one shown last.
+    impl.skipped = impl.skipUnchanged && !impl.redraw && impl.renderer->SamePicture();
+    impl.redraw = false;
+    if (impl.skipped) return;
+    ++impl.framesShown;
     GlRenderer* renderer = impl.renderer.get();
     impl.submitted[static_cast<size_t>(frame)] =
         impl.thread->Post([renderer, frame] { renderer->Submit(frame); });
@@ -508,6 +531,7 @@ void Window::Present() {
     // threads finish the one before that; without a display nothing else holds the game back,
     // and the software renderer would queue frame after frame in memory.
     Impl& impl = *impl_;
+    if (impl.skipped) return;  // the picture shown is still the frame's
     const uint64_t before = impl.presented;
     impl.presented = impl.thread->Post([&impl] {
         GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
@@ -520,6 +544,15 @@ void Window::Present() {
         SDL_GL_SwapWindow(impl.window);
     });
     impl.thread->Wait(before);
+}
+
+void Window::SetSkipUnchangedFrames(bool skip) {
+    impl_->skipUnchanged = skip;
+    impl_->redraw = true;
+}
+
+uint64_t Window::FramesShown() const {
+    return impl_->framesShown;
 }
 
 void Window::Finish() {

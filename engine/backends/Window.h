@@ -55,6 +55,7 @@ struct InjectedEvent {
         focusGained,
         minimised,
         restored,
+        exposed,
         appEvent,
         quit
     };
@@ -119,6 +120,13 @@ class Window {
     // Gathers what the world shows now and has the render thread draw it (used by the renderer
     // and when paused).
     void Draw(World& world);
+    // When on, a frame that would draw the same picture as the one shown is neither drawn nor
+    // shown (a still panel then costs next to nothing); the window still redraws when it is
+    // exposed, resized or shown again. Off by default: pixel reads and screenshots need every
+    // frame drawn.
+    void SetSkipUnchangedFrames(bool skip);
+    // Frames drawn and shown so far.
+    uint64_t FramesShown() const;
 
   private:
     struct Impl;
