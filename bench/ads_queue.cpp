@@ -62,9 +62,16 @@ void MeasureQueue() {
 }
 
 struct Span {
+    explicit Span(const char* spanName) : name(spanName) {}
     const char* name;
-    double worstMs = 0;
-    int frames = 0;
+    std::vector<double> ms;
+    void Add(double frameMs) { ms.push_back(frameMs); }
+    double Worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    double Median() const {
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    }
 };
 
 int MeasureWindow(int argc, char** argv) {
@@ -108,8 +115,7 @@ int MeasureWindow(int argc, char** argv) {
     auto runFor = [&](Span& span, double seconds, const std::function<bool()>& until = {}) {
         const hw::Micros end = world.Time().RealNow() + hw::ToMicros(seconds);
         while (world.Time().RealNow() < end && !(until && until())) {
-            span.worstMs = std::max(span.worstMs, frame());
-            ++span.frames;
+            span.Add(frame());
         }
     };
     Span warm{"start-up, app-open ad and loads"};
@@ -128,7 +134,7 @@ int MeasureWindow(int argc, char** argv) {
             ads.InterstitialAds([] {});
         world.Frame(16667);
         window->Present();
-        show.worstMs = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+        show.Add(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
         runFor(show, 1);
         const int shot = rewarded ? 2 : 1;
         if (argc > shot) window->SaveScreenshot(argv[shot]);
@@ -138,11 +144,11 @@ int MeasureWindow(int argc, char** argv) {
         runFor(close, 1);
         spans.insert(spans.end(), {before, show, up, close});
     }
-    std::printf("window %gx%g, worst frame (game, drawing and showing):\n", world.ScreenSize().x,
-                world.ScreenSize().y);
-    std::printf("  %-40s %7.2f ms over %d frames\n", warm.name, warm.worstMs, warm.frames);
+    std::printf("window %gx%g, frames (game, drawing and showing): worst, median, count\n",
+                world.ScreenSize().x, world.ScreenSize().y);
+    spans.insert(spans.begin(), warm);
     for (const Span& s : spans)
-        std::printf("  %-40s %7.2f ms over %d frames\n", s.name, s.worstMs, s.frames);
+        std::printf("  %-40s %7.2f ms %7.2f ms %5zu\n", s.name, s.Worst(), s.Median(), s.ms.size());
     std::printf("adverts shown:");
     for (const auto& s : sim.Record().shows) std::printf(" %s", s.c_str());
     std::printf("\n");
