@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 
 #include "AdsTestSupport.h"
 #include "engine/core/Configuration.h"
@@ -9,17 +10,32 @@
 
 namespace {
 
+// Whether `text` is made of `count` characters that `ok` accepts.
+template <class F>
+bool AllOf(const std::string& text, size_t count, F ok) {
+    return text.size() == count && std::all_of(text.begin(), text.end(), [&](char c) {
+               return ok(static_cast<unsigned char>(c));
+           });
+}
+
+bool IsUnitId(const std::string& id) {
+    const auto slash = id.find('/');
+    return id.rfind("ca-app-pub-", 0) == 0 && slash == 27 &&
+           AllOf(id.substr(11, 16), 16, [](unsigned char c) { return std::isdigit(c); }) &&
+           AllOf(id.substr(28), 10, [](unsigned char c) { return std::isdigit(c); });
+}
+
 TEST(AdsConfiguration, TheShippedKeyAndUnitIdsHaveTheNetworksShapes) {
     hw::World world;
     const hw::SettingsFile& config = hw::Configuration::Of(world);
-    EXPECT_TRUE(std::regex_match(config.Get("APP_KEY"), std::regex("[0-9a-f]{48}")));
-    const std::regex unitId("ca-app-pub-[0-9]{16}/[0-9]{10}");
+    EXPECT_TRUE(AllOf(config.Get("APP_KEY"), 48,
+                      [](unsigned char c) { return std::isdigit(c) || (c >= 'a' && c <= 'f'); }));
     int ids = 0;
     for (const char* format :
          {"bannarId", "interstatialId", "rewardedId", "rewardedInterstatialId", "appopenAdId"})
         for (const char* audience : {"18Plus", "18Below"}) {
             const std::string key = std::string(format) + audience;
-            EXPECT_TRUE(std::regex_match(config.Get(key), unitId)) << key;
+            EXPECT_TRUE(IsUnitId(config.Get(key))) << key;
             ++ids;
         }
     EXPECT_EQ(ids, 10);
