@@ -718,8 +718,7 @@ AdSimulation::AdSimulation(World& world, const AdSimulationSettings& settings)
 AdSimulation::~AdSimulation() = default;
 
 AdSimulation& AdSimulation::Install(World& world, const AdSimulationSettings& settings) {
-    // Any networks installed before go first, with their worker and their pump.
-    world.SetService<AdNetworks>(nullptr);
+    // Networks installed before go when these replace them, with their worker and their pump.
     std::shared_ptr<AdSimulation> sim(new AdSimulation(world, settings));
     AdSimulation& s = *sim;
     world.SetService<AdNetworks>(std::move(sim));
