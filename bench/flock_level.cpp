@@ -299,15 +299,16 @@ class FieldWalker : public hw::InputSource {
         state.joystick = {0, 0};
         hw::GameObject* carrier = world_.FindWithTag("PlayerChar");
         if (!carrier) return;
-        // The finger is held while walking and lifted for a moment while the truck unloads or
-        // when the carrier slides (pushed by the truck), which stops the sliding.
+        // The finger is held while walking; it is lifted while the truck unloads, and for a frame
+        // when the carrier slides (pushed out of the truck), which stops the sliding.
         hw::GameObject* truckObj = world_.FindWithTag("Truck");
         const auto* body = carrier->Get<hw::RigidBody>();
-        const bool lift = (truckObj && truckObj->Get<TruckCollectorScript>()->isStocking) ||
-                          (body && glm::length(body->Velocity()) > 0.5f);
-        state.pointer.pressed = !lift && !state.pointer.held;
-        state.pointer.released = lift && state.pointer.held;
-        state.pointer.held = !lift;
+        const bool unloading = truckObj && truckObj->Get<TruckCollectorScript>()->isStocking;
+        const bool sliding = body && glm::length(body->Velocity()) > 0.5f;
+        const bool held = state.pointer.held ? !(unloading || sliding) : !unloading;
+        state.pointer.pressed = held && !state.pointer.held;
+        state.pointer.released = !held && state.pointer.held;
+        state.pointer.held = held;
         hw::Vec3 target(0);
         if (!Next(*carrier, target)) return;
         hw::Vec3 d = target - carrier->Position();
