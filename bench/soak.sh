@@ -6,6 +6,9 @@ set -eu
 build="${1:-build/asan-ubsan}"
 rounds="${2:-200}"
 log="$(mktemp)"
+# Without the address checker's quarantine of freed memory (256 MB by default), which fills over
+# the first rounds and would hide whether the game's own memory stays flat.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=0:detect_leaks=1}"
 start=$(date +%s)
 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen HATCHWAY_SOAK_ROUNDS="$rounds" \
     "$build/hatchway_tests" --gtest_filter='Soak.*' | tee "$log" | grep -v '^soak: round'
