@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Store.h"
+#include "tests/PictureCompare.h"
 #include "tests/ProgramRun.h"
 
 namespace hw {
@@ -178,16 +179,7 @@ TEST(Program, ScreenshotsOfTheDesktopAndTheEsContextAgree) {
     }
     EXPECT_EQ(width, 540);
     EXPECT_EQ(height, 960);
-    ASSERT_EQ(pictures[0].size(), pictures[1].size());
-    size_t differing = 0;
-    int worst = 0;
-    for (size_t i = 0; i < pictures[0].size(); ++i) {
-        const int d = std::abs(pictures[0][i] - pictures[1][i]);
-        differing += d > 0;
-        worst = std::max(worst, d);
-    }
-    EXPECT_LE(worst, 1);
-    EXPECT_LE(differing * 1000, pictures[0].size()) << differing << " channels differ";
+    test::ExpectPicturesAgree(pictures[0], pictures[1]);
 }
 #endif
 

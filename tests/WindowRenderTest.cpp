@@ -24,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiRect.h"
+#include "tests/PictureCompare.h"
 
 namespace hw {
 namespace {
@@ -391,16 +392,7 @@ TEST(WindowContexts, DesktopAndEsDrawTheSamePicture) {
         window->Draw(world);
         pictures[es] = window->ReadPixels();
     }
-    ASSERT_EQ(pictures[0].size(), pictures[1].size());
-    size_t differing = 0;
-    int worst = 0;
-    for (size_t i = 0; i < pictures[0].size(); ++i) {
-        const int d = std::abs(pictures[0][i] - pictures[1][i]);
-        differing += d > 0;
-        worst = std::max(worst, d);
-    }
-    EXPECT_LE(worst, 1);
-    EXPECT_LE(differing * 1000, pictures[0].size()) << differing << " channels differ";
+    test::ExpectPicturesAgree(pictures[0], pictures[1]);
 }
 
 }  // namespace

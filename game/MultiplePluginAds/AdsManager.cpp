@@ -1,12 +1,15 @@
 #include "MultiplePluginAds/AdsManager.h"
 
-#include <charconv>
-
+#include "MultiplePluginAds/AdManagerText.h"
 #include "engine/backends/ads/AdNetworks.h"
 #include "engine/core/Configuration.h"
 #include "engine/core/World.h"
 
 namespace {
+
+using ads::BoolText;
+using ads::NumberText;
+using ads::RunAndClear;
 
 using hw::admob::AdFormat;
 
@@ -85,25 +88,6 @@ std::string Fill(std::string pattern, const std::string& a, const std::string& b
     for (auto [mark, value] : {std::pair{"{0}", &a}, std::pair{"{1}", &b}})
         if (auto at = pattern.find(mark); at != std::string::npos) pattern.replace(at, 3, *value);
     return pattern;
-}
-
-// A number as the shortest decimal text that reads back the same (1 shows "1", 0.5 "0.5").
-std::string NumberText(double v) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
-}
-
-const char* BoolText(bool b) {
-    return b ? "True" : "False";
-}
-
-// Runs a pending continuation once: the field is empty before it runs, so that a continuation
-// that asks for another advert keeps its new pending one.
-void RunAndClear(std::function<void()>& pending) {
-    auto run = std::move(pending);
-    pending = nullptr;
-    if (run) run();
 }
 
 }  // namespace

@@ -1,31 +1,15 @@
 #include "MultiplePluginAds/AppodealManager.h"
 
-#include <charconv>
-
+#include "MultiplePluginAds/AdManagerText.h"
 #include "engine/backends/ads/AdNetworks.h"
 #include "engine/core/Configuration.h"
 #include "engine/core/World.h"
 
 namespace ad = hw::appodeal;
 
-namespace {
-std::string NumberText(double v) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
-}
-
-const char* BoolText(bool b) {
-    return b ? "True" : "False";
-}
-
-// Runs a pending continuation once; the field is empty before it runs.
-void RunAndClear(std::function<void()>& pending) {
-    auto run = std::move(pending);
-    pending = nullptr;
-    if (run) run();
-}
-}  // namespace
+using ads::BoolText;
+using ads::NumberText;
+using ads::RunAndClear;
 
 void AppodealManager::OnCreate() {
     APP_KEY = hw::Configuration::Of(GetWorld()).Get("APP_KEY");
