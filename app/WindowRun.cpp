@@ -46,7 +46,8 @@ void PrintFrameStats(std::vector<Micros> frames, Micros firstFrame, Micros wall,
                1000.0;
     };
     std::printf(
-        "frames %zu  mean %.2f ms (%.1f fps)  median %.2f ms  p95 %.2f ms  max %.2f ms  "
+        "frames %zu after the first  mean %.2f ms (%.1f fps)  median %.2f ms  p95 %.2f ms  max "
+        "%.2f ms  "
         "first frame after %.1f ms  processor %.2f cores\n",
         frames.size(), mean, mean > 0 ? 1000.0 / mean : 0.0, at(0.5), at(0.95), at(1.0),
         static_cast<double>(firstFrame) / 1000.0,
@@ -136,8 +137,11 @@ int RunInWindow(World& world, const Options& options) {
         window->Present();
         if (firstFrame < 0) window->Finish();  // the first frame shown, not only handed over
         const Micros t = Since(start);
-        if (firstFrame < 0) firstFrame = t;
-        frameTimes.push_back(t - previous);
+        // The first frame is the start-up, reported on its own.
+        if (firstFrame < 0)
+            firstFrame = t;
+        else
+            frameTimes.push_back(t - previous);
         previous = t;
         if (loop.Paused())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -36,6 +36,7 @@ constexpr const char* kScript =
 struct Road {
     std::vector<struct Switch> switches;
     double medianFrame = 0;  // the other frames, drawn and shown
+    double worstFrame = 0;
 };
 
 struct Switch {
@@ -108,11 +109,13 @@ Road PlayRoad(hw::Window* window) {
     }
     world.SetRenderer(nullptr);
     std::sort(frames.begin(), frames.end());
-    return {switches, frames.empty() ? 0 : frames[frames.size() / 2]};
+    if (frames.empty()) return {switches, 0, 0};
+    return {switches, frames[frames.size() / 2], frames.back()};
 }
 
 void Print(const char* how, const Road& road) {
-    std::printf("%-9s other frames: median %.2f ms\n", how, road.medianFrame);
+    std::printf("%-9s other frames: median %.2f ms, worst %.2f ms\n", how, road.medianFrame,
+                road.worstFrame);
     for (const Switch& s : road.switches)
         std::printf("%-9s scene %d -> %d: %6.2f ms to the next frame shown (load %5.2f ms)%s\n",
                     how, s.from, s.to, s.shown, s.load, s.shown > 16.7 ? "  DROPS A FRAME" : "");

@@ -179,6 +179,22 @@ TEST_P(WindowRender, EachFrameShowsTheWorldAsItWasWhenGathered) {
     EXPECT_FALSE(Shows(At(right), blue));
 }
 
+// After the first frame, each frame warms the driver up with one piece drawn before its own
+// picture: the pictures stay exactly those of the world, and the warm-up ends.
+TEST_P(WindowRender, WarmingUpLeavesNoTraceInThePictures) {
+    BuildColourScene(world_);
+    Draw("warm_first.png");
+    const std::vector<unsigned char> first = pixels_;
+    int frames = 1;
+    for (; frames < 60 && !window_->WarmedUp(); ++frames) {
+        window_->Draw(world_);
+        window_->Present();
+        ASSERT_EQ(window_->ReadPixels(), first) << "frame " << frames + 1;
+    }
+    EXPECT_TRUE(window_->WarmedUp());
+    EXPECT_GT(frames, 10);
+}
+
 // Round shapes are drawn by casting rays in a rectangle around them: the corners of the rectangle
 // show what lies behind, each shape hides and is hidden at its own depth, and a shape whose
 // bounds hold the camera still shows.

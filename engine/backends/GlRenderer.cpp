@@ -160,6 +160,12 @@ struct GlRenderer::Impl {
     GLuint dotProgram = 0, dotVao = 0, dotVbo = 0;
     std::vector<UiVertex> uiVertices;
     Stats stats;
+    // Frames that use every program in every state the renderer draws with, drawn one a frame
+    // after the first, so that the driver builds what it needs for each before a scene first
+    // shows it (a software renderer compiles per program and state, tens of milliseconds each).
+    std::vector<Frame> warmUp;
+    size_t warmedPieces = 0;
+    uint64_t framesSubmitted = 0;
 
     void Upload(GpuMesh& gpu, const MeshData& data);
     void AddShapeRect(int shape, const MeshInstanceData& inst, const Mat4& viewProj,
@@ -174,6 +180,8 @@ struct GlRenderer::Impl {
     void PushQuad(Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Vec4 color, Vec4 params, float angle,
                   Vec2 pivot);
     bool LoadFont(const std::string& font, std::string& error);
+    void MakeWarmUp();
+    void DrawFrame(const Frame& f);
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -351,6 +359,7 @@ bool GlRenderer::Init(bool es, const std::string& font, std::string& error) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
     }
+    r.MakeWarmUp();
     return true;
 }
 
@@ -730,8 +739,55 @@ bool GlRenderer::SamePicture() const {
 
 void GlRenderer::Submit(int frame) {
     Impl& r = *impl_;
-    r.stats = {};
     const Impl::Frame& f = r.frames[static_cast<size_t>(frame)];
+    // After the first frame, each frame first draws one piece of the warm-up, which its own
+    // clear then wipes.
+    if (r.framesSubmitted++ > 0 && r.warmedPieces < r.warmUp.size()) {
+        Impl::Frame& piece = r.warmUp[r.warmedPieces++];
+        piece.width = f.width;
+        piece.height = f.height;
+        piece.screen = f.screen;
+        r.DrawFrame(piece);
+    }
+    r.DrawFrame(f);
+}
+
+bool GlRenderer::WarmedUp() const {
+    return impl_->warmedPieces == impl_->warmUp.size();
+}
+
+void GlRenderer::Impl::MakeWarmUp() {
+    // A camera 5 units in front of the origin, and one small thing at the origin per piece:
+    // each shape solid, outlined and see-through, a dot, a shadow, a particle, and the interface.
+    CameraView camera;
+    camera.position = Vec3(0, 0, 5);
+    camera.view = glm::lookAt(camera.position, Vec3(0), Vec3(0, 1, 0));
+    camera.projection = glm::perspective(glm::radians(60.0f), 0.5625f, 0.3f, 100.0f);
+    const Mat4 small = glm::scale(Mat4(1.0f), Vec3(0.3f));
+    auto piece = [&] {
+        Frame& f = warmUp.emplace_back();
+        f.camera = camera;
+        return &f.list;
+    };
+    for (int s : kDrawOrder) {
+        piece()->meshes[s].push_back({small, Vec4(1, 0.8f, 0.2f, 1), nullptr});
+        piece()->outlines[s].push_back({small, Vec4(0.2f, 0.1f, 0, 1), 0.05f});
+        piece()->meshes[s].push_back({small, Vec4(1, 0.8f, 0.2f, 0.5f), nullptr});
+    }
+    piece()->meshes[static_cast<int>(MeshShape::sphere)].push_back(
+        {glm::scale(Mat4(1.0f), Vec3(0.02f)), Vec4(1), nullptr});
+    piece()->shadows.push_back({Vec3(0), Vec2(0.5f, 0.5f), 0.5f});
+    piece()->particles.push_back({Vec3(0), 0.3f, Vec4(1, 0.5f, 0, 0.8f)});
+    Frame& ui = warmUp.emplace_back();
+    ui.camera = camera;
+    ui.ui.push_back(UiQuad(Around(Vec2(40, 40), Vec2(30, 20)), Vec4(1), UiSprite::rounded));
+    ui.ui.push_back(
+        UiText(Around(Vec2(40, 40), Vec2(30, 20)), "0", 20, Vec4(1), TextAlign::center));
+}
+
+void GlRenderer::Impl::DrawFrame(const Frame& f) {
+    Impl& r = *this;
+    r.stats = {};
     r.list = &f.list;
     const CameraView& camera = f.camera;
     const int width = f.width, height = f.height;

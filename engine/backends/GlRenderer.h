@@ -31,8 +31,12 @@ class GlRenderer {
     // Gathers what the world shows now into `frame` (0 or 1) without any GL call, on the thread
     // that runs the world: one frame can be gathered while the other is being drawn.
     void Prepare(World& world, int width, int height, int frame);
-    // Draws a prepared frame (the thread that holds the GL context).
+    // Draws a prepared frame (the thread that holds the GL context). From the second frame on,
+    // each also warms the driver up with one piece of a set that uses every program in every
+    // state, before its own drawing wipes it.
     void Submit(int frame);
+    // Whether every piece of the warm-up has been drawn.
+    bool WarmedUp() const;
     // Whether the two prepared frames draw the same picture (same size, view, meshes, outlines,
     // shadows, particles and interface).
     bool SamePicture() const;

@@ -555,6 +555,12 @@ uint64_t Window::FramesShown() const {
     return impl_->framesShown;
 }
 
+bool Window::WarmedUp() const {
+    bool warm = false;
+    impl_->thread->Run([&] { warm = impl_->renderer->WarmedUp(); });
+    return warm;
+}
+
 void Window::Finish() {
     impl_->thread->Finish();
 }

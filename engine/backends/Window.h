@@ -127,6 +127,9 @@ class Window {
     void SetSkipUnchangedFrames(bool skip);
     // Frames drawn and shown so far.
     uint64_t FramesShown() const;
+    // Whether the renderer has warmed the driver up with every program and state it draws
+    // with: spread over the frames after the first, one piece a frame, unseen.
+    bool WarmedUp() const;
 
   private:
     struct Impl;
