@@ -33,7 +33,16 @@ btMatrix3x3 ToBt(const glm::mat3& m) {
 
 // The Bullet world that simulates dynamic rigid bodies against solid colliders.
 struct Dynamics {
-    btDefaultCollisionConfiguration config;
+    // Bullet's pools hold 4,096 contact manifolds and pair algorithms by default, about 4 MB
+    // touched at once; a level has a few dozen dynamic bodies, and Bullet allocates past a pool
+    // when one runs out.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
