@@ -5,9 +5,10 @@
 // frame, the processor time of the main thread (game, physics, gathering the draw list) and of
 // the window's render thread (the GL calls; the software renderer's vertex work and triangle
 // binning run there too), which stay put when other programs load the machine.
-// Arguments: [--size WxH] [--gles] [--startup] [frames per measurement (120)] [PNG of the last
-// frame with 10,000 eggs]. --startup stops after the first frame of level 1 (start-up and memory
-// only). bench/phone-budget runs it, and the game, as a phone would: two cores, 720x1280.
+// Arguments: [--size WxH] [--gles] [--startup [--scene N]] [frames per measurement (120)] [PNG
+// of the last frame with 10,000 eggs]. --startup stops after the first frame of level 1, or of
+// scene N (0: the start scene, where the game opens), for start-up and memory only.
+// bench/phone-budget runs it, and the game, as a phone would: two cores, 720x1280.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -161,6 +162,7 @@ int main(int argc, char** argv) {
     hw::WindowConfig config;
     config.vsync = false;
     bool startupOnly = false;
+    int firstScene = 3;
     std::vector<const char*> rest;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc &&
@@ -170,6 +172,8 @@ int main(int argc, char** argv) {
             config.gles = true;
         } else if (std::strcmp(argv[i], "--startup") == 0) {
             startupOnly = true;
+        } else if (std::strcmp(argv[i], "--scene") == 0 && i + 1 < argc) {
+            firstScene = std::atoi(argv[++i]);
         } else {
             rest.push_back(argv[i]);
         }
@@ -189,17 +193,19 @@ int main(int argc, char** argv) {
         hw::InstallPhysics(world);
         hw::SceneErrors errors;
         hw::RegisterScenes(world, hw::Assets::Default(), errors);
-        if (!world.LoadSceneNow(3)) {
-            std::fprintf(stderr, "render_frame: level 1 does not load\n");
+        if (!startupOnly) firstScene = 3;
+        if (!world.LoadSceneNow(firstScene)) {
+            std::fprintf(stderr, "render_frame: scene %d does not load\n", firstScene);
             return 1;
         }
         world.Frame(16667);
         window->Present();
         window->Finish();  // drawn and shown, not only handed to the render thread
-        std::printf("start-up to the first frame of level 1: %.1f ms (resident memory %.1f MB)\n",
+        std::printf("start-up to the first frame of %s: %.1f ms (resident memory %.1f MB)\n",
+                    firstScene == 3 ? "level 1" : ("scene " + std::to_string(firstScene)).c_str(),
                     MillisSince(start), ResidentKb("VmRSS:") / 1024.0);
-        std::printf("%s, %.0fx%.0f pixels\n", window->GlVersion().c_str(),
-                    window->DrawableSize().x, window->DrawableSize().y);
+        std::printf("%s, %.0fx%.0f pixels\n", window->GlVersion().c_str(), window->DrawableSize().x,
+                    window->DrawableSize().y);
         if (startupOnly) {
             world.SetRenderer(nullptr);
             return 0;
