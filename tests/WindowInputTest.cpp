@@ -20,6 +20,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/LevelSelect.h"
 #include "engine/ui/UiRect.h"
 
 namespace hw {
@@ -285,6 +286,38 @@ TEST_F(WindowInput, BackFromTheBackgroundLevelOneShowsItsPausePanel) {
     EXPECT_EQ(world_.Time().TimeScale(), 0.0);
     ui->Resume();
     EXPECT_EQ(world_.Time().TimeScale(), 1.0);
+}
+
+// A player with a mouse: the start scene opens the main menu, a click on PLAY opens the level
+// select, a click on level 1's button opens level 1, each through the real window loop.
+TEST_F(WindowInput, MouseClicksLeadFromTheStartSceneIntoLevelOne) {
+    SceneErrors errors;
+    RegisterScenes(world_, Assets::Default(), errors);
+    InstallPhysics(world_);
+    world_.GetStore().SetInt("UserAge", 10);  // no age screen over the menu
+    world_.SetScreenSize(size_);
+    ASSERT_TRUE(world_.LoadSceneNow(0));
+    auto click = [&](Vec2 at) {
+        Pass({Mouse(InjectedEvent::mouseMove, at.x, at.y)});
+        Pass({Mouse(InjectedEvent::mouseDown, at.x, at.y)});
+        Pass({Mouse(InjectedEvent::mouseUp, at.x, at.y)});
+    };
+    auto passUntil = [&](int scene) {
+        for (int i = 0; i < 120 && world_.ActiveSceneIndex() != scene; ++i) Pass();
+        return world_.ActiveSceneIndex() == scene;
+    };
+    ASSERT_TRUE(passUntil(1)) << "the start scene opens the main menu";
+    GameObject* play = world_.FindByName("PlayButton");
+    ASSERT_NE(play, nullptr);
+    click(play->Get<UiRect>()->Rect().Center());
+    ASSERT_TRUE(passUntil(2)) << "PLAY opens the level select";
+    GameObject* levels = world_.FindByName("Levels");
+    ASSERT_NE(levels, nullptr);
+    const std::vector<LevelButton> buttons = levels->Get<LevelSelect>()->Buttons();
+    ASSERT_FALSE(buttons.empty());
+    EXPECT_EQ(buttons[0].levelNumber, 1);
+    click(buttons[0].rect.Center());
+    EXPECT_TRUE(passUntil(3)) << "level 1's button opens level 1";
 }
 
 }  // namespace
