@@ -11,6 +11,7 @@
 #include "Scripts/UIManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/Lint.h"
+#include "engine/ui/Image.h"
 
 namespace {
 
@@ -160,10 +161,15 @@ void InterfacePlaces(LintContext& c) {
             {"pausePanel", &ui->pausePanel}};
         for (const auto& [field, ref] : panels) {
             const hw::GameObject* panel = ref->Get();
-            if (panel &&
-                (panel->ChildCount() == 0 || !LintContext::Carries(*panel->Child(0), "UiRect")))
+            if (!panel) continue;
+            if (panel->ChildCount() == 0 || !LintContext::Carries(*panel->Child(0), "UiRect"))
                 c.Report(panel, std::string("UIManager.") + field,
                          "a panel pops up its child 0, an interface element (UiRect)");
+            if (const auto* backdrop = panel->Get<hw::Image>();
+                !backdrop || !backdrop->blocksPointer)
+                c.Report(panel, std::string("UIManager.") + field,
+                         "a panel's backdrop is an Image that blocks the pointer, or the buttons "
+                         "beneath it can be pressed through it");
         }
         if (const hw::GameObject* task = ui->phase2TaskObj.Get();
             task && (task->ChildCount() == 0 || !LintContext::Carries(*task->Child(0), "Text")))

@@ -12,7 +12,12 @@
 #include "Scripts/PlayerManager.h"
 #include "Scripts/RangeDoorwayScript.h"
 #include "Scripts/UIManager.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
+#include "tests/TestPointer.h"
 
 namespace {
 
@@ -215,6 +220,36 @@ TEST(UIManager, PauseStopsTimeOnceThePanelIsUpAndResumeAlwaysLeavesItRunning) {
     hw::RunHeadlessFrames(level.world, 30);
     EXPECT_EQ(level.world.Time().TimeScale(), 1.0);
     EXPECT_FALSE(level.ui->pausePanel->ActiveSelf());
+}
+
+// In every level each panel's backdrop keeps the buttons beneath it from being pressed: with the
+// game-over panel up, a tap on PAUSE opens no pause panel and a tap on SKIP shows no message.
+TEST(UIManager, EveryLevelsPanelsKeepTheButtonsBeneathThemFromBeingPressed) {
+    for (int scene = 3; scene <= 12; ++scene) {
+        hw::World world;
+        hw::InstallPhysics(world);
+        hw::SceneErrors errors;
+        hw::RegisterScenes(world, hw::Assets::Default(), errors);
+        auto input = std::make_unique<hw::TestPointer>();
+        hw::TestPointer& pointer = *input;
+        world.SetInputSource(std::move(input));
+        world.SetScreenSize(hw::Vec2(540, 960));
+        ASSERT_TRUE(world.LoadSceneNow(scene));
+        hw::RunHeadlessFrames(world, 2);
+        auto* ui = world.FindWithTag("GameManager")->Get<UIManager>();
+        ui->GameOver();
+        hw::RunHeadlessFrames(world, 20);
+        for (const char* name : {"PauseButton", "SkipButton"}) {
+            const hw::Vec2 at = world.FindByName(name)->Get<hw::UiRect>()->Rect().Center();
+            pointer.next = {true, true, false, at};
+            hw::RunHeadlessFrames(world, 1);
+            pointer.next = {false, false, true, at};
+            hw::RunHeadlessFrames(world, 20);
+        }
+        EXPECT_TRUE(ui->gameOverPanel->ActiveSelf()) << "scene " << scene;
+        EXPECT_FALSE(ui->pausePanel->ActiveSelf()) << "scene " << scene;
+        EXPECT_EQ(world.FindByName("TextInfo"), nullptr) << "a message shows, scene " << scene;
+    }
 }
 
 TEST(UIManager, LeavingAPausedLevelRunsTheNextSceneInTime) {

@@ -97,6 +97,8 @@ TEST(GameSceneRules, InterfaceChildPlacesHoldWhatTheInterfaceShows) {
                       "into the Text of its child 0",
                   f + "/Canvas/Pause: UIManager.pausePanel: a panel pops up its child 0, an "
                       "interface element (UiRect)",
+                  f + "/Canvas/Pause: UIManager.pausePanel: a panel's backdrop is an Image that "
+                      "blocks the pointer, or the buttons beneath it can be pressed through it",
                   f + "/Canvas/Win: UIManager.winPanel: a panel pops up its child 0, an interface "
                       "element (UiRect)",
                   f + "/Carrier/Crown: children: child 4 of the carrier shows on a win, but it "

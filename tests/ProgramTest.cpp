@@ -283,9 +283,17 @@ TEST(Program, TheBackKeyPausesALevelAndGoesBackAScreenInTheFrontEnd) {
 }
 
 TEST(Program, QuitFromTheMainMenuEndsAHeadlessRun) {
+    // A returning player's store: the age screen, which takes every press over the menu, stays
+    // away.
+    const std::string store = ScratchDir() + "/frontend_quit.db";
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((store + suffix).c_str());
+    {
+        Log log;
+        OpenSqliteStore(store, log)->SetInt("UserAge", 10);
+    }
     const std::string quit = WriteScript("frontend_quit.txt", "0.30 down 270 760\n0.35 up\n");
     const nlohmann::json dump =
-        RunForDump("--frames 600 --scene 1 --store :memory: --input " + quit);
+        RunForDump("--frames 600 --scene 1 --store " + store + " --input " + quit);
     ASSERT_TRUE(dump.is_object());
     EXPECT_LT(dump["frame"], 30);
 }

@@ -14,22 +14,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiRect.h"
+#include "tests/TestPointer.h"
 
 namespace hw {
 namespace {
-
-// Feeds the pointer from the test, one frame at a time.
-class TestPointer : public InputSource {
-  public:
-    void Poll(InputState& state, int64_t, Micros) override {
-        state.pointer = next;
-        state.back = back;
-        next.pressed = next.released = false;
-        back = false;
-    }
-    PointerState next;
-    bool back = false;
-};
 
 // A component with operations to bind to.
 class Counter : public Component {
@@ -201,6 +189,29 @@ TEST_F(Ui, TopmostElementTakesThePress) {
     Tap(Vec2(270 + 120, 480));
     EXPECT_EQ(counter.lastArgument, 1);
     EXPECT_EQ(canvas_->Get<Canvas>()->InteractiveAt(Vec2(10, 10)), nullptr);
+}
+
+// A panel's backdrop that blocks the pointer takes the presses over the buttons beneath it; a
+// plain image lets them through.
+TEST_F(Ui, AnImageThatBlocksThePointerKeepsPressesFromTheButtonsBeneath) {
+    GameObject& target = world_.CreateObject("Target");
+    auto& counter = target.Add<Counter>();
+    GameObject& below = Element("Below", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(100, 100));
+    auto& button = below.Add<Button>();
+    button.target = target.Handle();
+    button.method = "HitWith";
+    button.argument = 1;
+    GameObject& backdrop = Element("Backdrop", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(400, 400));
+    auto& image = backdrop.Add<Image>();
+    for (const bool blocks : {false, true}) {
+        counter.lastArgument = 0;
+        image.blocksPointer = blocks;
+        Tap(Vec2(270, 480));
+        EXPECT_EQ(counter.lastArgument, blocks ? 0 : 1) << "blocks: " << blocks;
+    }
+    backdrop.SetActive(false);  // the panel closed
+    Tap(Vec2(270, 480));
+    EXPECT_EQ(counter.lastArgument, 1);
 }
 
 TEST_F(Ui, AnyInteractiveComponentHearsThePressItTakes) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/UiRect.h"
+
 namespace hw {
 
 void Image::AddUiItems(const UiElementFrame& frame, std::vector<UiItem>& out) {
@@ -14,13 +16,19 @@ void Image::AddUiItems(const UiElementFrame& frame, std::vector<UiItem>& out) {
     out.push_back(q);
 }
 
+bool Image::HitTest(Vec2 screen) const {
+    const auto* rect = Object().Get<UiRect>();
+    return blocksPointer && rect && rect->Contains(screen);
+}
+
 void Image::Describe(TypeBuilder<Image>& t) {
     t.Name("Image")
         .Field("enabled", &Image::enabled)
         .Field("color", &Image::color)
         .Field("sprite", &Image::sprite)
         .Field("fillAmount", &Image::fillAmount)
-        .Field("fillMethod", &Image::fillMethod);
+        .Field("fillMethod", &Image::fillMethod)
+        .Field("blocksPointer", &Image::blocksPointer);
 }
 
 HW_REGISTER_COMPONENT(Image);
