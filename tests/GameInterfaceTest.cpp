@@ -405,4 +405,27 @@ TEST(DoorwayLabel, ReadsTheValueTheFormationOrTheStageOfItsDoorway) {
         EXPECT_EQ(DoorwayLabelScript::TextFor(*object), text) << object->Name();
 }
 
+// Through level 1's run, the doorways' labels show over the track but never in the band at the
+// top of the screen where the counters are; the nearest doorways are labelled.
+TEST(DoorwayLabel, LabelsStayOutOfTheCountersBandAtTheTop) {
+    hw::World world;
+    hw::InstallPhysics(world);
+    hw::SceneErrors errors;
+    hw::RegisterScenes(world, hw::Assets::Default(), errors);
+    world.SetScreenSize(hw::Vec2(540, 960));
+    ASSERT_TRUE(world.LoadSceneNow(3));
+    int shown = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        hw::RunHeadlessFrames(world, 1);
+        for (hw::GameObject* o : world.Objects()) {
+            const auto* script = o->Get<DoorwayLabelScript>();
+            if (!script || !script->label || !script->label->Object().ActiveInHierarchy()) continue;
+            const auto* rect = script->label->Object().Get<hw::UiRect>();
+            EXPECT_GE(rect->position.y, script->topBand) << o->Name() << " frame " << frame;
+            if (script->label->color.a > 0.99f) ++shown;
+        }
+    }
+    EXPECT_GT(shown, 100);
+}
+
 }  // namespace

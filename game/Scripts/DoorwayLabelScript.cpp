@@ -40,8 +40,15 @@ std::string DoorwayLabelScript::TextFor(const hw::GameObject& doorway) {
     return "";
 }
 
+float DoorwayLabelScript::Opacity(float fromTop) const {
+    if (fadeBand <= 0) return fromTop >= topBand ? 1.0f : 0.0f;
+    return std::clamp((fromTop - topBand) / fadeBand, 0.0f, 1.0f);
+}
+
 void DoorwayLabelScript::OnCreate() {
-    if (doorway && label) label->SetText(TextFor(*doorway));
+    if (!doorway || !label) return;
+    label->SetText(TextFor(*doorway));
+    alpha_ = label->color.a;
 }
 
 void DoorwayLabelScript::OnFrame() {
@@ -53,13 +60,15 @@ void DoorwayLabelScript::OnFrame() {
     const hw::Vec3 at =
         camera ? camera->WorldToScreenPoint(doorway->Position() + hw::Vec3(0, height, 0))
                : hw::Vec3(0);
-    const bool inView = camera && canvas && rect && at.z > camera->nearClip;
+    const float unit = canvas ? canvas->Scale() : 1.0f;
+    const float shown = Opacity(at.y / unit);
+    const bool inView = camera && canvas && rect && at.z > camera->nearClip && shown > 0;
     if (text.ActiveSelf() != inView) text.SetActive(inView);
     if (!inView) return;
-    const float unit = canvas->Scale();
     rect->anchorMin = rect->anchorMax = hw::Vec2(0, 0);
     rect->position = hw::Vec2(at.x, at.y) / unit;
     label->fontSize = std::clamp(fontSize * nearDistance / at.z, smallestFont, fontSize);
+    label->color.a = alpha_ * shown;
 }
 
 void DoorwayLabelScript::Describe(hw::TypeBuilder<DoorwayLabelScript>& t) {
@@ -69,7 +78,9 @@ void DoorwayLabelScript::Describe(hw::TypeBuilder<DoorwayLabelScript>& t) {
         .Field("height", &DoorwayLabelScript::height)
         .Field("fontSize", &DoorwayLabelScript::fontSize)
         .Field("nearDistance", &DoorwayLabelScript::nearDistance)
-        .Field("smallestFont", &DoorwayLabelScript::smallestFont);
+        .Field("smallestFont", &DoorwayLabelScript::smallestFont)
+        .Field("topBand", &DoorwayLabelScript::topBand)
+        .Field("fadeBand", &DoorwayLabelScript::fadeBand);
 }
 
 HW_REGISTER_COMPONENT(DoorwayLabelScript);

@@ -2,7 +2,9 @@
 // "-1"), its formation for a formation doorway ("CIRCLE"), or what it does ("HATCH", "CHICKEN",
 // "DUCK"), written at creation. It sits on a canvas of the doorway's own and each frame places its
 // text above the doorway where the main camera shows it, larger as the doorway comes nearer;
-// hidden while the doorway is behind the camera.
+// hidden while the doorway is behind the camera. The level's counters hold the top of the
+// screen: a label fades out as it goes up into that band, so the labels of far doorways do not
+// run over the counters.
 #pragma once
 
 #include <string>
@@ -18,12 +20,19 @@ class DoorwayLabelScript : public hw::Component {
     float fontSize = 40;      // canvas units at `nearDistance` and nearer
     float nearDistance = 12;  // world units along the view
     float smallestFont = 16;  // canvas units, however far
+    float topBand = 160;      // canvas units from the top of the screen where labels do not show
+    float fadeBand = 30;      // canvas units below it over which a label fades in
 
     void OnCreate() override;
     void OnFrame() override;
 
     // The label's text for a doorway: its value, its formation or what it does.
     static std::string TextFor(const hw::GameObject& doorway);
+    // How much of the label shows (0 to 1) at a height on the screen, canvas units from the top.
+    float Opacity(float fromTop) const;
 
     static void Describe(hw::TypeBuilder<DoorwayLabelScript>& t);
+
+  private:
+    float alpha_ = 1;  // the label's own opacity, as the scene gave it
 };
