@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -253,6 +252,19 @@ TEST(Program, LevelProgressSurvivesARestartOfTheGame) {
         RunForDump("--frames 40 --scene 2 --store " + store + " --input " + pressLevel2);
     ASSERT_TRUE(second.is_object());
     EXPECT_TRUE(level2Opens(second)) << "level 2 stays unlocked in the next run";
+}
+
+// A level played on its own (as a designer starts it) records its win like one reached through
+// the menus: after the win, NEXT LEVEL opens the level select, where level 2 is open.
+TEST(Program, ALevelStartedOnItsOwnUnlocksTheNextOne) {
+    std::ifstream win(HATCHWAY_SOURCE_DIR "/assets/input/level1_win.txt");
+    std::stringstream script;
+    script << win.rdbuf() << "46.0 down 270 497\n46.05 up\n47.5 down 270 265\n47.55 up\n";
+    const std::string next = WriteScript("frontend_next.txt", script.str());
+    const nlohmann::json dump =
+        RunForDump("--frames 2950 --scene 3 --store :memory: --input " + next);
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_EQ(dump["scene"], 4) << "level 2's button opens level 2";
 }
 
 TEST(Program, TheBackKeyPausesALevelAndGoesBackAScreenInTheFrontEnd) {
