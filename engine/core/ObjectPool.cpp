@@ -26,6 +26,7 @@ constexpr size_t kSlabBytes = size_t(2) << 20;  // one huge page
 
 struct SizePool {
     size_t block = 0;
+    int slabs = 0;
     void* freeList = nullptr;  // freed blocks, linked through their first word
     char* next = nullptr;      // unused rest of the newest slab
     char* end = nullptr;
@@ -63,7 +64,9 @@ void* PoolAllocate(size_t size, size_t align) {
     if (!pool.next || pool.next + pool.block > pool.end) {
         void* slab = std::aligned_alloc(kSlabBytes, kSlabBytes);
         if (!slab) throw std::bad_alloc();
-        madvise(slab, kSlabBytes, MADV_HUGEPAGE);
+        // A pool's first slab is touched page by page, as objects come (a level's few hundred
+        // objects fill a fraction of it); the slabs of a pool that grows past it are huge pages.
+        if (pool.slabs++ > 0) madvise(slab, kSlabBytes, MADV_HUGEPAGE);
         pools.slabs.push_back(slab);
         pool.next = static_cast<char*>(slab);
         pool.end = pool.next + kSlabBytes;
