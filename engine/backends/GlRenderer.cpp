@@ -786,12 +786,11 @@ void GlRenderer::Impl::MakeWarmUp() {
 }
 
 void GlRenderer::Impl::DrawFrame(const Frame& f) {
-    Impl& r = *this;
-    r.stats = {};
-    r.list = &f.list;
+    stats = {};
+    list = &f.list;
     const CameraView& camera = f.camera;
     const int width = f.width, height = f.height;
-    r.viewport = Vec2(width, height);
+    viewport = Vec2(width, height);
     const Mat4 viewProj = camera.projection * camera.view;
     const ViewFrustum view = ViewFrustum::FromViewProjection(viewProj);
 
@@ -809,10 +808,10 @@ void GlRenderer::Impl::DrawFrame(const Frame& f) {
     glFrontFace(mirrored ? GL_CW : GL_CCW);
     glCullFace(GL_BACK);
     const float focal = 0.5f * static_cast<float>(height) * camera.projection[1][1];
-    r.DrawMeshes(viewProj, camera, focal, Impl::Pass::opaque);
+    DrawMeshes(viewProj, camera, focal, Impl::Pass::opaque);
     // Outlines: the back faces of a slightly larger shell, in one flat colour.
     glCullFace(GL_FRONT);
-    r.DrawMeshes(viewProj, camera, focal, Impl::Pass::outlines);
+    DrawMeshes(viewProj, camera, focal, Impl::Pass::outlines);
     glCullFace(GL_BACK);
     glDisable(GL_CULL_FACE);
 
@@ -821,57 +820,56 @@ void GlRenderer::Impl::DrawFrame(const Frame& f) {
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2.0f, -2.0f);
-    r.quads.clear();
+    quads.clear();
     for (const ShadowBlob& s : f.list.shadows) {
         const float distance = std::max(glm::distance(s.center, camera.position), 1e-3f);
         const float radius = std::max(s.radius.x, s.radius.y);
         if (radius / distance * focal < kShadowPixels || view.Outside(s.center, radius)) continue;
-        r.quads.push_back({Vec4(s.center, s.radius.x), Vec4(s.strength, s.radius.y, 0, 0)});
+        quads.push_back({Vec4(s.center, s.radius.x), Vec4(s.strength, s.radius.y, 0, 0)});
     }
-    glUseProgram(r.shadowProgram);
-    glUniformMatrix4fv(glGetUniformLocation(r.shadowProgram, "uViewProj"), 1, GL_FALSE,
+    glUseProgram(shadowProgram);
+    glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uViewProj"), 1, GL_FALSE,
                        &viewProj[0][0]);
-    r.DrawQuads(r.quads, true);
+    DrawQuads(quads, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     glEnable(GL_CULL_FACE);
-    r.DrawMeshes(viewProj, camera, focal, Impl::Pass::translucent);
+    DrawMeshes(viewProj, camera, focal, Impl::Pass::translucent);
     glDisable(GL_CULL_FACE);
 
-    r.quads.clear();
+    quads.clear();
     for (const ParticleSprite& p : f.list.particles)
-        r.quads.push_back({Vec4(p.position, p.size), p.color});
-    glUseProgram(r.particleProgram);
-    glUniformMatrix4fv(glGetUniformLocation(r.particleProgram, "uViewProj"), 1, GL_FALSE,
+        quads.push_back({Vec4(p.position, p.size), p.color});
+    glUseProgram(particleProgram);
+    glUniformMatrix4fv(glGetUniformLocation(particleProgram, "uViewProj"), 1, GL_FALSE,
                        &viewProj[0][0]);
     const Vec3 right(camera.view[0][0], camera.view[1][0], camera.view[2][0]);
     const Vec3 up(camera.view[0][1], camera.view[1][1], camera.view[2][1]);
-    glUniform3fv(glGetUniformLocation(r.particleProgram, "uRight"), 1, &right[0]);
-    glUniform3fv(glGetUniformLocation(r.particleProgram, "uUp"), 1, &up[0]);
-    r.DrawQuads(r.quads, false);
+    glUniform3fv(glGetUniformLocation(particleProgram, "uRight"), 1, &right[0]);
+    glUniform3fv(glGetUniformLocation(particleProgram, "uUp"), 1, &up[0]);
+    DrawQuads(quads, false);
 
     // The interface, in one batch over the scene.
     glDisable(GL_DEPTH_TEST);
-    r.uiVertices.clear();
+    uiVertices.clear();
     for (const UiItem& item : f.ui) {
         if (item.kind == UiItem::Kind::quad)
-            r.AddUiQuad(item);
+            AddUiQuad(item);
         else
-            r.AddUiText(item);
+            AddUiText(item);
     }
-    if (!r.uiVertices.empty()) {
-        glUseProgram(r.uiProgram);
-        glUniform2f(glGetUniformLocation(r.uiProgram, "uScreen"), f.screen.x, f.screen.y);
+    if (!uiVertices.empty()) {
+        glUseProgram(uiProgram);
+        glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), f.screen.x, f.screen.y);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, r.fontTexture);
-        glUniform1i(glGetUniformLocation(r.uiProgram, "uFont"), 0);
-        glBindVertexArray(r.uiVao);
-        glBindBuffer(GL_ARRAY_BUFFER, r.uiVbo);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(r.uiVertices.size() * sizeof(UiVertex)),
-                     r.uiVertices.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(r.uiVertices.size()));
-        ++r.stats.drawCalls;
+        glBindTexture(GL_TEXTURE_2D, fontTexture);
+        glUniform1i(glGetUniformLocation(uiProgram, "uFont"), 0);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)),
+                     uiVertices.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices.size()));
+        ++stats.drawCalls;
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
