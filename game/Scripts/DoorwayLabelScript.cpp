@@ -66,8 +66,13 @@ void DoorwayLabelScript::OnFrame() {
     if (text.ActiveSelf() != inView) text.SetActive(inView);
     if (!inView) return;
     rect->anchorMin = rect->anchorMax = hw::Vec2(0, 0);
-    rect->position = hw::Vec2(at.x, at.y) / unit;
     label->fontSize = std::clamp(fontSize * nearDistance / at.z, smallestFont, fontSize);
+    // A doorway at the side of the screen keeps its whole label in view (a glyph is about 0.6 of
+    // the font size wide).
+    const float half = 0.3f * label->fontSize * static_cast<float>(label->text.size());
+    const float across = GetWorld().ScreenSize().x / unit;
+    rect->position =
+        hw::Vec2(std::clamp(at.x / unit, half, std::max(half, across - half)), at.y / unit);
     label->color.a = alpha_ * shown;
 }
 

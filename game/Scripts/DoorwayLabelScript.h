@@ -2,9 +2,9 @@
 // "-1"), its formation for a formation doorway ("CIRCLE"), or what it does ("HATCH", "CHICKEN",
 // "DUCK"), written at creation. It sits on a canvas of the doorway's own and each frame places its
 // text above the doorway where the main camera shows it, larger as the doorway comes nearer;
-// hidden while the doorway is behind the camera. The level's counters hold the top of the
-// screen: a label fades out as it goes up into that band, so the labels of far doorways do not
-// run over the counters.
+// hidden while the doorway is behind the camera, and kept within the screen's sides. The level's
+// counters hold the top of the screen: a label fades out as it goes up into that band, so the
+// labels of far doorways do not run over the counters.
 #pragma once
 
 #include <string>
