@@ -1,3 +1,3 @@
 plugins {
-    id("com.android.application") version "8.7.3" apply false
+    id("com.android.application") version "8.10.1" apply false
 }

@@ -26,13 +26,13 @@ val assetIndex by tasks.registering {
 
 android {
     namespace = "com.hatchway.game"
-    compileSdk = 35
+    compileSdk = 36
     ndkVersion = "27.2.12479018"
 
     defaultConfig {
         applicationId = "com.hatchway.game"
         minSdk = 24
-        targetSdk = 35
+        targetSdk = 36
         versionCode = 1
         versionName = "0.1.0"
         ndk {
