@@ -292,6 +292,7 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vParams;
 uniform sampler2D uFont;
+uniform vec2 uScreen;
 out vec4 fragColor;
 float Star(vec2 p, float r, float rf) {
     const vec2 k1 = vec2(0.809016994375, -0.587785252292);
@@ -313,6 +314,8 @@ float Heart(vec2 p) {
     return sqrt(min(dot(a, a), dot(b, b))) * sign(p.x - p.y);
 }
 void main() {
+    // The quad's height in pixels, from how fast v changes across the screen.
+    float heightPixels = 1.0 / max(length(vec2(dFdx(vUv.y), dFdy(vUv.y))), 1e-6);
     float shape = vParams.x;
     if (shape > 9.5) {
         fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vUv).r);
@@ -336,7 +339,9 @@ void main() {
     if (shape < 0.5) {
         d = -1.0;
     } else if (shape < 1.5) {
-        float r = 0.28 * min(aspect, 1.0);
+        // Corners no rounder than 6 % of the screen's shorter side: a large panel has the
+        // corners of a large button, not of a pebble.
+        float r = min(0.28 * min(aspect, 1.0), 0.06 * min(uScreen.x, uScreen.y) / heightPixels);
         vec2 b = vec2(aspect, 1.0) * 0.5 - r;
         vec2 e = abs(q) - b;
         d = length(max(e, 0.0)) + min(max(e.x, e.y), 0.0) - r;
