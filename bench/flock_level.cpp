@@ -183,9 +183,8 @@ void Print(const char* what, const Figures& f) {
         "", f.sounds[0], f.sounds[1], f.sounds[2], f.sounds[3], f.sounds[6]);
 }
 
-// Level 1, played with the input that wins it.
-bool PlayLevel1(hw::Assets& assets, Figures& f) {
-    hw::World world;
+// Loads level 1 with the input that wins it.
+bool StartLevel1(hw::Assets& assets, hw::World& world) {
     hw::InstallPhysics(world);
     hw::SceneErrors errors;
     hw::RegisterScenes(world, assets, errors);
@@ -196,6 +195,13 @@ bool PlayLevel1(hw::Assets& assets, Figures& f) {
         return false;
     }
     world.SetInputSource(std::move(input));
+    return true;
+}
+
+// Level 1, played with the input that wins it.
+bool PlayLevel1(hw::Assets& assets, Figures& f) {
+    hw::World world;
+    if (!StartLevel1(assets, world)) return false;
     f = RunLevel(world);
     return true;
 }
@@ -274,16 +280,7 @@ void PrintPhaseTwo(const char* what, const PhaseTwoFigures& f) {
 
 bool PlayLevel1ToTheEnd(hw::Assets& assets, PhaseTwoFigures& f) {
     hw::World world;
-    hw::InstallPhysics(world);
-    hw::SceneErrors errors;
-    hw::RegisterScenes(world, assets, errors);
-    std::string error;
-    auto input = hw::ScriptedInput::Load(assets.Dir() + "/input/level1_win.txt", error);
-    if (!input || !world.LoadSceneNow(3)) {
-        std::printf("level 1 could not be played %s\n", error.c_str());
-        return false;
-    }
-    world.SetInputSource(std::move(input));
+    if (!StartLevel1(assets, world)) return false;
     f = RunToTheEnd(world, 120);
     return true;
 }

@@ -6,7 +6,10 @@
 #include "Scripts/SoundManagerScript.h"
 #include "app/Runner.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/AudioSource.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace gametest {
 
@@ -26,6 +29,16 @@ inline hw::GameObject& AddSoundPlayer(hw::World& world, const std::string& name)
 
 inline hw::RecordingAudio& Recorded(hw::World& world) {
     return dynamic_cast<hw::RecordingAudio&>(world.Audio());
+}
+
+// Loads the shipped scene `index` into a headless world with physics and the game's scenes
+// registered, on a 540 x 960 screen.
+inline bool StartShippedScene(hw::World& world, int index) {
+    hw::InstallPhysics(world);
+    hw::SceneErrors errors;
+    hw::RegisterScenes(world, hw::Assets::Default(), errors);
+    world.SetScreenSize(hw::Vec2(540, 960));
+    return world.LoadSceneNow(index);
 }
 
 // Runs frames of 1/60 s until `seconds` of game time have passed.

@@ -12,9 +12,6 @@
 #include "Scripts/PlayerManager.h"
 #include "Scripts/RangeDoorwayScript.h"
 #include "Scripts/UIManager.h"
-#include "engine/physics/Physics.h"
-#include "engine/scene/Assets.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "tests/TestPointer.h"
@@ -227,14 +224,10 @@ TEST(UIManager, PauseStopsTimeOnceThePanelIsUpAndResumeAlwaysLeavesItRunning) {
 TEST(UIManager, EveryLevelsPanelsKeepTheButtonsBeneathThemFromBeingPressed) {
     for (int scene = 3; scene <= 12; ++scene) {
         hw::World world;
-        hw::InstallPhysics(world);
-        hw::SceneErrors errors;
-        hw::RegisterScenes(world, hw::Assets::Default(), errors);
         auto input = std::make_unique<hw::TestPointer>();
         hw::TestPointer& pointer = *input;
         world.SetInputSource(std::move(input));
-        world.SetScreenSize(hw::Vec2(540, 960));
-        ASSERT_TRUE(world.LoadSceneNow(scene));
+        ASSERT_TRUE(gametest::StartShippedScene(world, scene));
         hw::RunHeadlessFrames(world, 2);
         auto* ui = world.FindWithTag("GameManager")->Get<UIManager>();
         ui->GameOver();
@@ -409,11 +402,7 @@ TEST(DoorwayLabel, ReadsTheValueTheFormationOrTheStageOfItsDoorway) {
 // top of the screen where the counters are; the nearest doorways are labelled.
 TEST(DoorwayLabel, LabelsStayOutOfTheCountersBandAtTheTop) {
     hw::World world;
-    hw::InstallPhysics(world);
-    hw::SceneErrors errors;
-    hw::RegisterScenes(world, hw::Assets::Default(), errors);
-    world.SetScreenSize(hw::Vec2(540, 960));
-    ASSERT_TRUE(world.LoadSceneNow(3));
+    ASSERT_TRUE(gametest::StartShippedScene(world, 3));
     int shown = 0;
     for (int frame = 0; frame < 600; ++frame) {
         hw::RunHeadlessFrames(world, 1);

@@ -70,6 +70,14 @@ class Ui : public ::testing::Test {
         r.size = size;
         return o;
     }
+    // A button on `element` that calls HitWith(argument) on `target`.
+    Button& HitButton(GameObject& element, GameObject& target, int argument) {
+        auto& button = element.Add<Button>();
+        button.target = target.Handle();
+        button.method = "HitWith";
+        button.argument = argument;
+        return button;
+    }
     void Press(Vec2 at) {
         pointer_->next = {true, true, false, at};
         world_.Frame(16667);
@@ -174,16 +182,8 @@ TEST_F(Ui, ButtonClickCallsTheBoundOperation) {
 TEST_F(Ui, TopmostElementTakesThePress) {
     GameObject& target = world_.CreateObject("Target");
     auto& counter = target.Add<Counter>();
-    GameObject& below = Element("Below", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(300, 300));
-    auto& b1 = below.Add<Button>();
-    b1.target = target.Handle();
-    b1.method = "HitWith";
-    b1.argument = 1;
-    GameObject& above = Element("Above", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(100, 100));
-    auto& b2 = above.Add<Button>();
-    b2.target = target.Handle();
-    b2.method = "HitWith";
-    b2.argument = 2;
+    HitButton(Element("Below", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(300, 300)), target, 1);
+    HitButton(Element("Above", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(100, 100)), target, 2);
     Tap(Vec2(270, 480));
     EXPECT_EQ(counter.lastArgument, 2);
     Tap(Vec2(270 + 120, 480));
@@ -196,11 +196,7 @@ TEST_F(Ui, TopmostElementTakesThePress) {
 TEST_F(Ui, AnImageThatBlocksThePointerKeepsPressesFromTheButtonsBeneath) {
     GameObject& target = world_.CreateObject("Target");
     auto& counter = target.Add<Counter>();
-    GameObject& below = Element("Below", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(100, 100));
-    auto& button = below.Add<Button>();
-    button.target = target.Handle();
-    button.method = "HitWith";
-    button.argument = 1;
+    HitButton(Element("Below", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(100, 100)), target, 1);
     GameObject& backdrop = Element("Backdrop", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(400, 400));
     auto& image = backdrop.Add<Image>();
     for (const bool blocks : {false, true}) {
