@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "GameConstants.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/TruckCollectorScript.h"
 #include "Scripts/UIManager.h"
@@ -17,7 +18,6 @@ namespace hw {
 
 namespace {
 
-constexpr int kFirstLevelScene = 3;
 // A level the bot has not decided within this much game time has no outcome.
 constexpr double kLevelTimeLimit = 240;
 
@@ -60,7 +60,7 @@ LevelReport PlayLevel(World& world, AutoplayBot& bot, int level) {
     r.coinsBefore = world.GetStore().GetInt("Coins");
     const auto start = Clock::now();
     const Micros gameStart = world.Time().Now();
-    if (!world.LoadSceneNow(level + kFirstLevelScene - 1)) return r;
+    if (!world.LoadSceneNow(BuildIndex::OfLevel(level))) return r;
     bot.StartLevel();
     int delivered = 0;
     while (!world.QuitRequested() && ToSeconds(world.Time().Now() - gameStart) < kLevelTimeLimit) {
@@ -80,7 +80,7 @@ LevelReport PlayLevel(World& world, AutoplayBot& bot, int level) {
 // The replay line of a recording names the level's scene.
 Options RecordingOptions(const Options& options) {
     Options o = options;
-    if (o.autoplayLevels.size() == 1) o.scene = o.autoplayLevels[0] + kFirstLevelScene - 1;
+    if (o.autoplayLevels.size() == 1) o.scene = BuildIndex::OfLevel(o.autoplayLevels[0]);
     return o;
 }
 
@@ -120,7 +120,7 @@ int RunAutoplay(const Options& options) {
     std::vector<int> levels = options.autoplayLevels;
     if (levels.empty())
         for (const auto& [index, scene] : world.Scenes())
-            if (index >= kFirstLevelScene) levels.push_back(index - kFirstLevelScene + 1);
+            if (index >= BuildIndex::kFirstLevel) levels.push_back(BuildIndex::LevelOf(index));
     const Outcome wanted = options.autoplayLose ? Outcome::lost : Outcome::won;
     std::printf("%-6s %-11s %5s %9s %12s %9s %9s %8s\n", "level", "outcome", "eggs", "delivered",
                 "coins", "game s", "wall ms", "speed");

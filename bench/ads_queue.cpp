@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "GameConstants.h"
 #include "MultiplePluginAds/MultipleAdsManager.h"
 #include "engine/backends/Window.h"
 #include "engine/backends/ads/AdSimulation.h"
@@ -101,7 +102,7 @@ int MeasureWindow(int argc, char** argv) {
         std::fprintf(stderr, "ads_queue: the ads facade does not load\n");
         return 1;
     }
-    if (!world.LoadSceneNow(3)) {
+    if (!world.LoadSceneNow(BuildIndex::kFirstLevel)) {
         std::fprintf(stderr, "ads_queue: level 1 does not load\n");
         return 1;
     }

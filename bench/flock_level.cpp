@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "GameConstants.h"
 #include "Scripts/EggScript.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/HouseTriggerScript.h"
@@ -190,7 +191,7 @@ bool StartLevel1(hw::Assets& assets, hw::World& world) {
     hw::RegisterScenes(world, assets, errors);
     std::string error;
     auto input = hw::ScriptedInput::Load(assets.Dir() + "/input/level1_win.txt", error);
-    if (!input || !world.LoadSceneNow(3)) {
+    if (!input || !world.LoadSceneNow(BuildIndex::kFirstLevel)) {
         std::printf("level 1 could not be played %s\n", error.c_str());
         return false;
     }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "GameConstants.h"
 #include "Scripts/EggScript.h"
 #include "Scripts/PlayerCharacterScript.h"
 #include "Scripts/SoundManagerScript.h"
@@ -18,8 +19,6 @@ namespace {
 using hw::LintContext;
 using hw::LintRuleRegistrar;
 
-constexpr int kFirstLevelScene = 3;
-constexpr int kLastLevelScene = 12;
 constexpr const char* kAnyCollider = "BoxCollider|SphereCollider|CapsuleCollider";
 
 // Each tag but "Egg" marks a single object of a level.
@@ -54,10 +53,10 @@ const LintRuleRegistrar groundUnderRunner{"Ground under the runner",
 // Every level has its manager and its player group.
 const LintRuleRegistrar levelManager{
     "level has a GameManager",
-    hw::ForScenes(kFirstLevelScene, kLastLevelScene, hw::RequireTag("GameManager"))};
+    hw::ForScenes(BuildIndex::kFirstLevel, BuildIndex::kLastLevel, hw::RequireTag("GameManager"))};
 const LintRuleRegistrar levelPlayer{
     "level has a Player",
-    hw::ForScenes(kFirstLevelScene, kLastLevelScene, hw::RequireTag("Player"))};
+    hw::ForScenes(BuildIndex::kFirstLevel, BuildIndex::kLastLevel, hw::RequireTag("Player"))};
 
 // Egg models: child 0 hatchling, child 1 duck, child 2 chicken.
 const LintRuleRegistrar eggModels{"Egg models", hw::RequireChildren("Egg", 3)};

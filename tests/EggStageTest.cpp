@@ -61,18 +61,18 @@ TEST(EggStage, EveryDoorwayOnEveryStage) {
         Stage to;
         int sound;
     } cases[] = {
-        {Stage::egg, "HatchDoorway", Stage::hatchling, 1},
-        {Stage::egg, "ChickenDoorway", Stage::egg, 2},
-        {Stage::egg, "DuckDoorway", Stage::egg, 3},
-        {Stage::hatchling, "HatchDoorway", Stage::hatchling, 1},
-        {Stage::hatchling, "ChickenDoorway", Stage::chicken, 2},
-        {Stage::hatchling, "DuckDoorway", Stage::duck, 3},
-        {Stage::chicken, "HatchDoorway", Stage::chicken, 1},
-        {Stage::chicken, "ChickenDoorway", Stage::chicken, 2},
-        {Stage::chicken, "DuckDoorway", Stage::chicken, 3},
-        {Stage::duck, "HatchDoorway", Stage::duck, 1},
-        {Stage::duck, "ChickenDoorway", Stage::duck, 2},
-        {Stage::duck, "DuckDoorway", Stage::duck, 3},
+        {Stage::egg, "HatchDoorway", Stage::hatchling, Sfx::kHatchDoorway},
+        {Stage::egg, "ChickenDoorway", Stage::egg, Sfx::kChickenDoorway},
+        {Stage::egg, "DuckDoorway", Stage::egg, Sfx::kDuckDoorway},
+        {Stage::hatchling, "HatchDoorway", Stage::hatchling, Sfx::kHatchDoorway},
+        {Stage::hatchling, "ChickenDoorway", Stage::chicken, Sfx::kChickenDoorway},
+        {Stage::hatchling, "DuckDoorway", Stage::duck, Sfx::kDuckDoorway},
+        {Stage::chicken, "HatchDoorway", Stage::chicken, Sfx::kHatchDoorway},
+        {Stage::chicken, "ChickenDoorway", Stage::chicken, Sfx::kChickenDoorway},
+        {Stage::chicken, "DuckDoorway", Stage::chicken, Sfx::kDuckDoorway},
+        {Stage::duck, "HatchDoorway", Stage::duck, Sfx::kHatchDoorway},
+        {Stage::duck, "ChickenDoorway", Stage::duck, Sfx::kChickenDoorway},
+        {Stage::duck, "DuckDoorway", Stage::duck, Sfx::kDuckDoorway},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.from)) + " through " + c.doorway);
@@ -103,9 +103,9 @@ TEST(EggStage, NameHoldingTwoDoorwayTextsActsOnBothInOrder) {
     s.Pass(e, "ChickenDoorway+HatchDoorway");
     EXPECT_EQ(StageOf(*e.egg), Stage::chicken);
     ExpectLooksLike(e, Stage::chicken);
-    EXPECT_EQ(Plays(s.world, 1), 1);
-    EXPECT_EQ(Plays(s.world, 2), 1);
-    EXPECT_EQ(Plays(s.world, 3), 0);
+    EXPECT_EQ(Plays(s.world, Sfx::kHatchDoorway), 1);
+    EXPECT_EQ(Plays(s.world, Sfx::kChickenDoorway), 1);
+    EXPECT_EQ(Plays(s.world, Sfx::kDuckDoorway), 0);
     EXPECT_EQ(e.effect->PlayCount(), 2);
     // Matching is case-sensitive.
     Egg other = s.EggAt(Stage::egg);

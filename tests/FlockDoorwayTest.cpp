@@ -46,13 +46,13 @@ TEST(FlockDoorway, FormationDoorwaySwitchesAndRelaysEvenForTheSameFormation) {
         script.sortType = target;
         script.OnTriggerEnter(ColliderOf(*s.eggs[0].object));  // a member alone does nothing
         EXPECT_EQ(s.flock->Object().ChildCount(), 4);
-        EXPECT_EQ(Plays(s.world, 6), 0);
+        EXPECT_EQ(Plays(s.world, Sfx::kDoorway), 0);
 
         script.OnTriggerEnter(s.Group());
         EXPECT_EQ(s.manager->sortType, target);
         EXPECT_EQ(s.flock->Object().ChildCount(), 1);  // detached for the re-lay
         EXPECT_TRUE(s.effect->ActiveSelf());
-        EXPECT_EQ(Plays(s.world, 6), 1);
+        EXPECT_EQ(Plays(s.world, Sfx::kDoorway), 1);
         RunSeconds(s.world, 0.02);
         ASSERT_EQ(s.flock->Object().ChildCount(), 4);
         const hw::Vec3 third = flocktest::Offset(s.eggs[2]);
@@ -77,7 +77,7 @@ TEST(FlockDoorway, TwoShrinkDoorwaysTakeTheRangeBelowZero) {
     shrink.OnTriggerEnter(s.Group());
     shrink.OnTriggerEnter(s.Group());
     EXPECT_FLOAT_EQ(s.flock->destroyThreshold, -1);
-    EXPECT_EQ(Plays(s.world, 6), 2);
+    EXPECT_EQ(Plays(s.world, Sfx::kDoorway), 2);
     EXPECT_TRUE(s.effect->ActiveSelf());
     RunSeconds(s.world, 0.02);
     for (const Egg& e : s.eggs) {
@@ -99,7 +99,7 @@ TEST(FlockDoorway, GrowDoorwayOfZeroStillRelays) {
     auto& grow = doorway.Add<RangeDoorwayScript>();
     grow.rangeType = rangeType::grow;
     grow.OnTriggerEnter(ColliderOf(*s.eggs[1].object));  // only the group's own collider counts
-    EXPECT_EQ(Plays(s.world, 6), 0);
+    EXPECT_EQ(Plays(s.world, Sfx::kDoorway), 0);
     grow.OnTriggerEnter(s.Group());
     EXPECT_EQ(s.flock->Object().ChildCount(), 1);
     EXPECT_TRUE(s.effect->ActiveSelf());
@@ -116,7 +116,7 @@ TEST(FlockDoorway, ObstacleHitByTheThirdOfFiveMembers) {
     hw::GameObject& rock = s.world.CreateObject("Rock");
     auto& obstacle = rock.Add<ObstacleScript>();
     obstacle.OnTriggerEnter(s.Group());  // the body is not an egg
-    EXPECT_EQ(Plays(s.world, 0), 0);
+    EXPECT_EQ(Plays(s.world, Sfx::kEggPickUp), 0);
     EXPECT_EQ(s.flock->Object().ChildCount(), 6);
 
     hw::GameObject& puffObject = s.world.CreateObject("Puff", &rock);
@@ -124,7 +124,7 @@ TEST(FlockDoorway, ObstacleHitByTheThirdOfFiveMembers) {
     hw::ObjectRef hit = s.eggs[2].object->Handle();
     const hw::Vec3 where = s.eggs[2].object->Position();
     obstacle.OnTriggerEnter(ColliderOf(*s.eggs[2].object));
-    EXPECT_EQ(Plays(s.world, 0), 1);
+    EXPECT_EQ(Plays(s.world, Sfx::kEggPickUp), 1);
     EXPECT_EQ(obstacle.puff->PlayCount(), 1) << "the loss shows as a puff";
     EXPECT_EQ(puffObject.Position(), where);
     RunSeconds(s.world, 0.02);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "GameConstants.h"
 #include "tests/ProgramRun.h"
 
 namespace hw::test {
@@ -24,8 +25,9 @@ struct Played {
 };
 
 Played PlayLevel1(const std::string& input, int frames) {
-    std::string arguments =
-        "--headless --store :memory: --scene 3 --dump --frames " + std::to_string(frames);
+    std::string arguments = "--headless --store :memory: --scene " +
+                            std::to_string(BuildIndex::kFirstLevel) + " --dump --frames " +
+                            std::to_string(frames);
     if (!input.empty()) arguments += " --input " + kAssets + "/input/" + input;
     const std::optional<nlohmann::json> dump =
         DumpOf(RunProgram(arguments, ProgramSetup().Assets(kAssets)));

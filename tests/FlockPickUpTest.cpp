@@ -109,7 +109,7 @@ TEST(FlockPickUp, JoinsOnceWhenTouchedByTheGroupOrAnythingInIt) {
     first.pickUp->OnTriggerEnter(ColliderOf(group));
     EXPECT_EQ(group.ChildCount(), 2);
     EXPECT_EQ(first.object->Parent(), &group);
-    EXPECT_EQ(Plays(world, 0), 1);
+    EXPECT_EQ(Plays(world, Sfx::kEggPickUp), 1);
 
     // A member, and a part inside a member, sweep eggs up as well.
     Egg second = AddEgg(world, {1, 0, 5});
@@ -118,7 +118,7 @@ TEST(FlockPickUp, JoinsOnceWhenTouchedByTheGroupOrAnythingInIt) {
     third.pickUp->OnTriggerEnter(ColliderOf(*first.holder->Child(0)));
     EXPECT_EQ(second.object->SiblingIndex(), 2);
     EXPECT_EQ(third.object->SiblingIndex(), 3);
-    EXPECT_EQ(Plays(world, 0), 3);
+    EXPECT_EQ(Plays(world, Sfx::kEggPickUp), 3);
 
     // Loose eggs and other objects do not.
     Egg loose = AddEgg(world, {3, 0, 5});
@@ -127,7 +127,7 @@ TEST(FlockPickUp, JoinsOnceWhenTouchedByTheGroupOrAnythingInIt) {
     other.pickUp->OnTriggerEnter(ColliderOf(world.CreateObject("Rock")));
     EXPECT_FALSE(other.pickUp->isCollected);
     EXPECT_EQ(group.ChildCount(), 4);
-    EXPECT_EQ(Plays(world, 0), 3);
+    EXPECT_EQ(Plays(world, Sfx::kEggPickUp), 3);
 }
 
 TEST(FlockPickUp, DetachedEggRejoinsOnlyThroughItsDelayedCall) {

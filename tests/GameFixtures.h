@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "GameConstants.h"
 #include "Scripts/SoundManagerScript.h"
 #include "app/Runner.h"
 #include "engine/core/World.h"

@@ -28,20 +28,21 @@ void RegisterEmptyScenes(hw::World& world, std::initializer_list<int> indices) {
 TEST(SplashLoader, FillsTheBarThenLogsAndLoadsTheMainMenu) {
     for (float startFill : {0.0f, 1.0f}) {
         hw::World world;
-        RegisterEmptyScenes(world, {1});
-        world.RegisterScene(0, {"start", [startFill](hw::World& w) {
-                                    hw::GameObject& bar = w.CreateObject("Bar");
-                                    bar.Add<hw::Image>().fillAmount = startFill;
-                                    auto& splash = w.CreateObject("Splash").Add<SplashLoader>();
-                                    splash.fillImage = bar.GetRef<hw::Image>();
-                                    return true;
-                                }});
-        ASSERT_TRUE(world.LoadSceneNow(0));
+        RegisterEmptyScenes(world, {BuildIndex::kMainMenu});
+        world.RegisterScene(BuildIndex::kStart,
+                            {"start", [startFill](hw::World& w) {
+                                 hw::GameObject& bar = w.CreateObject("Bar");
+                                 bar.Add<hw::Image>().fillAmount = startFill;
+                                 auto& splash = w.CreateObject("Splash").Add<SplashLoader>();
+                                 splash.fillImage = bar.GetRef<hw::Image>();
+                                 return true;
+                             }});
+        ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kStart));
         auto* bar = world.FindByName("Bar")->Get<hw::Image>();
         hw::RunHeadlessFrames(world, 1);
         EXPECT_TRUE(Logged(world, "SPL"));
         gametest::RunSeconds(world, 0.4);
-        EXPECT_EQ(world.ActiveSceneIndex(), 0);
+        EXPECT_EQ(world.ActiveSceneIndex(), BuildIndex::kStart);
         if (startFill == 0) {
             EXPECT_GT(bar->fillAmount, 0.5f);
             EXPECT_LT(bar->fillAmount, 1.0f);
@@ -49,9 +50,9 @@ TEST(SplashLoader, FillsTheBarThenLogsAndLoadsTheMainMenu) {
         EXPECT_FALSE(Logged(world, "SPL1"));
         // The bar is full at 0.8 s, even when it started full; the menu loads at that frame's end.
         gametest::RunSeconds(world, 0.35);
-        EXPECT_EQ(world.ActiveSceneIndex(), 0) << "fill " << startFill;
+        EXPECT_EQ(world.ActiveSceneIndex(), BuildIndex::kStart) << "fill " << startFill;
         gametest::RunSeconds(world, 0.05);
-        EXPECT_EQ(world.ActiveSceneIndex(), 1) << "fill " << startFill;
+        EXPECT_EQ(world.ActiveSceneIndex(), BuildIndex::kMainMenu) << "fill " << startFill;
         const auto& lines = world.GetLog().Lines();
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0].text, "SPL");
@@ -61,7 +62,7 @@ TEST(SplashLoader, FillsTheBarThenLogsAndLoadsTheMainMenu) {
 
 TEST(SplashLoader, LoadSceneShowsTheOverlayFillsTheBarAndOpensTheScene) {
     hw::World world;
-    RegisterEmptyScenes(world, {2});
+    RegisterEmptyScenes(world, {BuildIndex::kLevelSelect});
     hw::GameObject& overlay = world.CreateObject("Loading");
     overlay.SetActive(false);
     world.BeginBatch();
@@ -78,16 +79,16 @@ TEST(SplashLoader, LoadSceneShowsTheOverlayFillsTheBarAndOpensTheScene) {
     gametest::RunSeconds(world, 0.75);
     EXPECT_EQ(world.ActiveSceneIndex(), -1);
     gametest::RunSeconds(world, 0.1);
-    EXPECT_EQ(world.ActiveSceneIndex(), 2);
+    EXPECT_EQ(world.ActiveSceneIndex(), BuildIndex::kLevelSelect);
 }
 
 TEST(MenuManager, PlayOpensTheLevelSelectAndQuitStopsAHeadlessRun) {
     hw::World world;
-    RegisterEmptyScenes(world, {2});
+    RegisterEmptyScenes(world, {BuildIndex::kLevelSelect});
     auto& menu = world.CreateObject("Menu").Add<MenuManager>();
     menu.Play();
     hw::RunHeadlessFrames(world, 1);
-    EXPECT_EQ(world.ActiveSceneIndex(), 2);
+    EXPECT_EQ(world.ActiveSceneIndex(), BuildIndex::kLevelSelect);
 
     hw::World other;
     other.CreateObject("Menu").Add<MenuManager>().Quit();
@@ -108,11 +109,12 @@ class LevelRoad : public ::testing::Test {
     // Scene 2 brings a level manager (removed again when one is already there); every other
     // scene is empty.
     static void RegisterRoad(hw::World& world, int& loads) {
-        world.RegisterScene(2, {"levels", [&loads](hw::World& w) {
-                                    ++loads;
-                                    w.CreateObject("LevelManager").Add<LevelManager>();
-                                    return true;
-                                }});
+        world.RegisterScene(BuildIndex::kLevelSelect,
+                            {"levels", [&loads](hw::World& w) {
+                                 ++loads;
+                                 w.CreateObject("LevelManager").Add<LevelManager>();
+                                 return true;
+                             }});
         for (int i : {0, 1, 3, 4, 12})
             world.RegisterScene(i, {"scene", [&loads](hw::World&) {
                                         ++loads;
@@ -133,13 +135,13 @@ TEST_F(LevelRoad, ASecondManagerRemovesItselfAndOnePressLoadsOneScene) {
     hw::World world;
     int loads = 0;
     RegisterRoad(world, loads);
-    ASSERT_TRUE(world.LoadSceneNow(2));
+    ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kLevelSelect));
     hw::RunHeadlessFrames(world, 1);
     LevelManager* first = LevelManager::Instance.Get();
     ASSERT_NE(first, nullptr);
     // Back to the level select: its copy of the manager goes, the first stays.
-    ASSERT_TRUE(world.LoadSceneNow(1));
-    ASSERT_TRUE(world.LoadSceneNow(2));
+    ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kMainMenu));
+    ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kLevelSelect));
     hw::RunHeadlessFrames(world, 2);
     EXPECT_EQ(LevelManager::Instance.Get(), first);
     EXPECT_EQ(world.FindByName("LevelManager"), &first->Object());
@@ -150,7 +152,7 @@ TEST_F(LevelRoad, ASecondManagerRemovesItselfAndOnePressLoadsOneScene) {
     loads = 0;
     hw::LevelSelect::Pressed().Raise(Button(2));
     hw::RunHeadlessFrames(world, 1);
-    EXPECT_EQ(world.ActiveSceneIndex(), 4);
+    EXPECT_EQ(world.ActiveSceneIndex(), BuildIndex::OfLevel(2));
     EXPECT_EQ(loads, 1);
 }
 
@@ -160,7 +162,7 @@ TEST_F(LevelRoad, PressesLoadTheirLevelAndOutsideOneToTenTheStartScene) {
         hw::World world;
         int loads = 0;
         RegisterRoad(world, loads);
-        ASSERT_TRUE(world.LoadSceneNow(2));
+        ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kLevelSelect));
         hw::RunHeadlessFrames(world, 1);
         hw::LevelSelect::Pressed().Raise(Button(c.pressed));
         hw::RunHeadlessFrames(world, 1);

@@ -222,7 +222,7 @@ TEST(UIManager, PauseStopsTimeOnceThePanelIsUpAndResumeAlwaysLeavesItRunning) {
 // In every level each panel's backdrop keeps the buttons beneath it from being pressed: with the
 // game-over panel up, a tap on PAUSE opens no pause panel and a tap on SKIP shows no message.
 TEST(UIManager, EveryLevelsPanelsKeepTheButtonsBeneathThemFromBeingPressed) {
-    for (int scene = 3; scene <= 12; ++scene) {
+    for (int scene = BuildIndex::kFirstLevel; scene <= BuildIndex::kLastLevel; ++scene) {
         hw::World world;
         auto input = std::make_unique<hw::TestPointer>();
         hw::TestPointer& pointer = *input;
@@ -251,13 +251,16 @@ TEST(UIManager, LeavingAPausedLevelRunsTheNextSceneInTime) {
     for (const char* leave : {"MainMenu", "RestartWithoutAds", "NextLevelWithOutAds"}) {
         Level level;
         bool frontEnd = false;
-        level.world.RegisterScene(1, {"menu", [&](hw::World&) { return frontEnd = true; }});
-        level.world.RegisterScene(2, {"levels", [&](hw::World&) { return frontEnd = true; }});
-        level.world.RegisterScene(3, {"level1", [](hw::World& w) {
-                                          w.CreateObject("GameManager").Add<UIManager>();
-                                          return true;
-                                      }});
-        ASSERT_TRUE(level.world.LoadSceneNow(3));
+        level.world.RegisterScene(BuildIndex::kMainMenu,
+                                  {"menu", [&](hw::World&) { return frontEnd = true; }});
+        level.world.RegisterScene(BuildIndex::kLevelSelect,
+                                  {"levels", [&](hw::World&) { return frontEnd = true; }});
+        level.world.RegisterScene(BuildIndex::kFirstLevel,
+                                  {"level1", [](hw::World& w) {
+                                       w.CreateObject("GameManager").Add<UIManager>();
+                                       return true;
+                                   }});
+        ASSERT_TRUE(level.world.LoadSceneNow(BuildIndex::kFirstLevel));
         auto* ui = level.world.FindByName("GameManager")->Get<UIManager>();
         ui->pausePanel = Level::Panel(level.world, "PausePanel").Handle();
         ui->Pause();
@@ -273,22 +276,23 @@ TEST(UIManager, LeavingAPausedLevelRunsTheNextSceneInTime) {
 TEST(UIManager, LevelOpensWithItsNumberAndItsGoalWhichFadesAsTheRunStarts) {
     hw::World world;
     hw::Ref<hw::Text> caption, goal;
-    world.RegisterScene(3, {"level1", [&](hw::World& w) {
-                                hw::GameObject& o = w.CreateObject("GameManager");
-                                auto& game = o.Add<GameManager>();
-                                game.levelGoalAmount = 4;
-                                game.taskType = TaskType::duck;
-                                caption = Level::Label(w, "LevelText");
-                                hw::GameObject& g = w.CreateObject("GoalText");
-                                g.SetActive(false);
-                                g.Add<hw::Text>();
-                                goal = g.GetRef<hw::Text>();
-                                auto& ui = o.Add<UIManager>();
-                                ui.levelText = caption;
-                                ui.goalText = goal;
-                                return true;
-                            }});
-    ASSERT_TRUE(world.LoadSceneNow(3));
+    world.RegisterScene(BuildIndex::kFirstLevel,
+                        {"level1", [&](hw::World& w) {
+                             hw::GameObject& o = w.CreateObject("GameManager");
+                             auto& game = o.Add<GameManager>();
+                             game.levelGoalAmount = 4;
+                             game.taskType = TaskType::duck;
+                             caption = Level::Label(w, "LevelText");
+                             hw::GameObject& g = w.CreateObject("GoalText");
+                             g.SetActive(false);
+                             g.Add<hw::Text>();
+                             goal = g.GetRef<hw::Text>();
+                             auto& ui = o.Add<UIManager>();
+                             ui.levelText = caption;
+                             ui.goalText = goal;
+                             return true;
+                         }});
+    ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kFirstLevel));
     EXPECT_EQ(caption->text, "LEVEL 1") << "the level's number, not its scene's";
     EXPECT_EQ(goal->text, "Raise 4 ducks");
     EXPECT_TRUE(goal->Object().ActiveSelf());
@@ -325,34 +329,37 @@ TEST(UIManager, GameWinPlaysTheWinningSoundShowsTheCarriersFifthChildAndThePanel
 
 TEST(UIManager, NextLevelWithOutAdsLoadsTheLevelSelectScreen) {
     hw::World world;
-    world.RegisterScene(2, {"levels", [](hw::World&) { return true; }});
-    world.RegisterScene(3, {"level1", [](hw::World& w) {
-                                w.CreateObject("GameManager").Add<UIManager>();
-                                return true;
-                            }});
-    ASSERT_TRUE(world.LoadSceneNow(3));
+    world.RegisterScene(BuildIndex::kLevelSelect, {"levels", [](hw::World&) { return true; }});
+    world.RegisterScene(BuildIndex::kFirstLevel,
+                        {"level1", [](hw::World& w) {
+                             w.CreateObject("GameManager").Add<UIManager>();
+                             return true;
+                         }});
+    ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kFirstLevel));
     world.FindByName("GameManager")->Get<UIManager>()->NextLevelWithOutAds();
-    EXPECT_EQ(world.ActiveSceneIndex(), 3) << "the scene is left at the end of the frame";
+    EXPECT_EQ(world.ActiveSceneIndex(), BuildIndex::kFirstLevel)
+        << "the scene is left at the end of the frame";
     hw::RunHeadlessFrames(world, 1);
-    EXPECT_EQ(world.ActiveSceneIndex(), 2);
+    EXPECT_EQ(world.ActiveSceneIndex(), BuildIndex::kLevelSelect);
     EXPECT_EQ(world.FindByName("GameManager"), nullptr);
 }
 
 TEST(AdsFacade, FirstIsSharedAndSurvivesLaterOnesStayInTheirScene) {
     hw::World world;
-    world.RegisterScene(0, {"start", [](hw::World& w) {
-                                w.CreateObject("Ads").Add<MultipleAdsManager>();
-                                return true;
-                            }});
-    world.RegisterScene(3, {"level", [](hw::World& w) {
-                                w.CreateObject("LevelAds").Add<MultipleAdsManager>();
-                                return true;
-                            }});
-    ASSERT_TRUE(world.LoadSceneNow(0));
+    world.RegisterScene(BuildIndex::kStart, {"start", [](hw::World& w) {
+                                                 w.CreateObject("Ads").Add<MultipleAdsManager>();
+                                                 return true;
+                                             }});
+    world.RegisterScene(BuildIndex::kFirstLevel,
+                        {"level", [](hw::World& w) {
+                             w.CreateObject("LevelAds").Add<MultipleAdsManager>();
+                             return true;
+                         }});
+    ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kStart));
     MultipleAdsManager* first = MultipleAdsManager::Instance.Get();
     ASSERT_NE(first, nullptr);
-    ASSERT_TRUE(world.LoadSceneNow(3));
-    ASSERT_TRUE(world.LoadSceneNow(3));
+    ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kFirstLevel));
+    ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kFirstLevel));
     EXPECT_EQ(MultipleAdsManager::Instance.Get(), first);
     EXPECT_EQ(first->Object().Name(), "Ads");
     EXPECT_NE(world.FindByName("LevelAds"), nullptr) << "a later facade is not removed";
@@ -402,7 +409,7 @@ TEST(DoorwayLabel, ReadsTheValueTheFormationOrTheStageOfItsDoorway) {
 // top of the screen where the counters are; the nearest doorways are labelled.
 TEST(DoorwayLabel, LabelsStayOutOfTheCountersBandAtTheTop) {
     hw::World world;
-    ASSERT_TRUE(gametest::StartShippedScene(world, 3));
+    ASSERT_TRUE(gametest::StartShippedScene(world, BuildIndex::kFirstLevel));
     int shown = 0;
     for (int frame = 0; frame < 600; ++frame) {
         hw::RunHeadlessFrames(world, 1);

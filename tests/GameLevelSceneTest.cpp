@@ -15,7 +15,6 @@
 namespace {
 
 const std::string kAssets = std::string(HATCHWAY_SOURCE_DIR) + "/assets";
-constexpr int kLevel1 = 3;
 
 TEST(Level1Scene, PassesTheLinter) {
     hw::Assets assets(kAssets);
@@ -29,7 +28,7 @@ TEST(Level1Scene, RunGoesToTheEndMarkerInTheLevelTime) {
     hw::SceneErrors errors;
     hw::RegisterScenes(world, assets, errors);
     ASSERT_TRUE(errors.empty()) << hw::test::Lines(errors);
-    ASSERT_TRUE(world.LoadSceneNow(kLevel1));
+    ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kFirstLevel));
 
     hw::GameObject* group = world.FindWithTag("Player");
     ASSERT_NE(group, nullptr);
@@ -56,10 +55,10 @@ TEST(Level1Scene, RunGoesToTheEndMarkerInTheLevelTime) {
 
 TEST(Level1Scene, DumpOfAHeadlessRunShowsTheSteeredRunEnded) {
     // 15 s of run and one frame more, with a drag to the right early on.
-    const hw::test::ProgramRun run =
-        hw::test::RunProgram("--headless --store :memory: --scene 3 --frames 901 --dump --input " +
-                                 hw::test::FixtureDir("level1") + "/steer.txt",
-                             hw::test::ProgramSetup().Assets(kAssets));
+    const hw::test::ProgramRun run = hw::test::RunProgram(
+        "--headless --store :memory: --scene " + std::to_string(BuildIndex::kFirstLevel) +
+            " --frames 901 --dump --input " + hw::test::FixtureDir("level1") + "/steer.txt",
+        hw::test::ProgramSetup().Assets(kAssets));
     const std::optional<nlohmann::json> dump = hw::test::DumpOf(run);
     ASSERT_TRUE(dump) << run.output;
     const auto* end = hw::test::FindObject(*dump, "/EndPos");

@@ -30,15 +30,16 @@ class Level : public ::testing::Test {
     hw::GameObject* carrier = nullptr;
 
     void Load(int goal, TaskType task, const std::vector<Bird>& birds) {
-        world.RegisterScene(2, {"levels", [](hw::World&) { return true; }});
-        world.RegisterScene(3, {"level1", [&, goal, task, birds](hw::World& w) {
-                                    gametest::AddSoundPlayer(w, "Sound");
-                                    w.CreateObject("Ads").Add<MultipleAdsManager>();
-                                    BuildGroup(w, birds.size());
-                                    BuildManager(w, goal, task);
-                                    return true;
-                                }});
-        ASSERT_TRUE(world.LoadSceneNow(3));
+        world.RegisterScene(BuildIndex::kLevelSelect, {"levels", [](hw::World&) { return true; }});
+        world.RegisterScene(BuildIndex::kFirstLevel,
+                            {"level1", [&, goal, task, birds](hw::World& w) {
+                                 gametest::AddSoundPlayer(w, "Sound");
+                                 w.CreateObject("Ads").Add<MultipleAdsManager>();
+                                 BuildGroup(w, birds.size());
+                                 BuildManager(w, goal, task);
+                                 return true;
+                             }});
+        ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kFirstLevel));
         for (size_t i = 0; i < birds.size(); ++i) {
             auto* egg = group->Child(static_cast<int>(i) + 1)->Get<EggScript>();
             egg->isHatched = birds[i] != kEgg;
@@ -179,7 +180,7 @@ TEST_F(Level, CoinsAreLoadedAndKeptInStepWithTheStore) {
     Load(1, TaskType::chicken, {});
     EXPECT_EQ(manager->coins, 0) << "absent stored coins read as 0";
     world.GetStore().SetInt("Coins", 7);
-    ASSERT_TRUE(world.LoadSceneNow(3));
+    ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kFirstLevel));
     manager = world.FindWithTag("GameManager")->Get<GameManager>();
     EXPECT_EQ(manager->coins, 7);
     manager->AddCoins(1);
@@ -206,7 +207,7 @@ TEST_F(Level, SkipLevelPaysTenStoredCoins) {
     EXPECT_EQ(manager->coins, 0) << "the coins loaded at creation are not changed";
     EXPECT_TRUE(world.GetLog().Contains("Available"));
     hw::RunHeadlessFrames(world, 1);
-    EXPECT_EQ(world.ActiveSceneIndex(), 2);
+    EXPECT_EQ(world.ActiveSceneIndex(), BuildIndex::kLevelSelect);
 }
 
 TEST_F(Level, SkipLevelWithNineCoinsFallsBackToTheInformation) {
@@ -217,7 +218,7 @@ TEST_F(Level, SkipLevelWithNineCoinsFallsBackToTheInformation) {
     EXPECT_FALSE(world.GetLog().Contains("Available"));
     EXPECT_TRUE(text->ActiveSelf()) << "no advert to offer: the information shows";
     hw::RunHeadlessFrames(world, 1);
-    EXPECT_EQ(world.ActiveSceneIndex(), 3);
+    EXPECT_EQ(world.ActiveSceneIndex(), BuildIndex::kFirstLevel);
 }
 
 TEST_F(Level, ShowInfoAgainKeepsTheMessageUpTwoSecondsAfterTheSecondCall) {

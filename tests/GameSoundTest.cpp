@@ -25,22 +25,24 @@ std::vector<hw::GameObject*> SoundPlayers(const hw::World& world) {
 TEST(SoundPlayer, FirstOneSurvivesLoadsOfScenesThatBringTheirOwn) {
     hw::World world;
     SoundUser* user = nullptr;
-    world.RegisterScene(1, {"menu", [](hw::World& w) {
-                                AddSoundPlayer(w, "MenuSound");
-                                return true;
-                            }});
-    world.RegisterScene(3, {"level", [&user](hw::World& w) {
-                                // The user is created first in the file, the copy after it.
-                                user = &w.CreateObject("User").Add<SoundUser>();
-                                AddSoundPlayer(w, "LevelSound");
-                                return true;
-                            }});
-    ASSERT_TRUE(world.LoadSceneNow(1));
+    world.RegisterScene(BuildIndex::kMainMenu, {"menu", [](hw::World& w) {
+                                                    AddSoundPlayer(w, "MenuSound");
+                                                    return true;
+                                                }});
+    world.RegisterScene(BuildIndex::kFirstLevel, {"level", [&user](hw::World& w) {
+                                                      // The user is created first in the file, the
+                                                      // copy after it.
+                                                      user =
+                                                          &w.CreateObject("User").Add<SoundUser>();
+                                                      AddSoundPlayer(w, "LevelSound");
+                                                      return true;
+                                                  }});
+    ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kMainMenu));
     hw::GameObject* first = world.FindWithTag("SoundManager");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(SoundManagerScript::instance.Get(), first);
 
-    for (int scene : {3, 1, 3}) {
+    for (int scene : {BuildIndex::kFirstLevel, BuildIndex::kMainMenu, BuildIndex::kFirstLevel}) {
         ASSERT_TRUE(world.LoadSceneNow(scene));
         gametest::RunSeconds(world, 0.05);
         const auto players = SoundPlayers(world);
@@ -60,13 +62,13 @@ TEST(SoundPlayer, InstanceOfAnEndedWorldIsNotKept) {
     }
     EXPECT_FALSE(SoundManagerScript::instance);
     hw::World world;
-    world.RegisterScene(1, {"menu", [](hw::World& w) {
-                                AddSoundPlayer(w, "NewSound");
-                                return true;
-                            }});
-    world.RegisterScene(2, {"empty", [](hw::World&) { return true; }});
-    ASSERT_TRUE(world.LoadSceneNow(1));
-    ASSERT_TRUE(world.LoadSceneNow(2));
+    world.RegisterScene(BuildIndex::kMainMenu, {"menu", [](hw::World& w) {
+                                                    AddSoundPlayer(w, "NewSound");
+                                                    return true;
+                                                }});
+    world.RegisterScene(BuildIndex::kLevelSelect, {"empty", [](hw::World&) { return true; }});
+    ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kMainMenu));
+    ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kLevelSelect));
     hw::GameObject* survivor = world.FindWithTag("SoundManager");
     ASSERT_NE(survivor, nullptr);
     EXPECT_EQ(survivor->Name(), "NewSound");

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "GameConstants.h"
 #include "Scripts/UIManager.h"
 #include "app/GameLoop.h"
 #include "app/WindowRun.h"
@@ -274,7 +275,7 @@ TEST_F(WindowInput, BackFromTheBackgroundLevelOneShowsItsPausePanel) {
     SceneErrors errors;
     RegisterScenes(world_, Assets::Default(), errors);
     InstallPhysics(world_);
-    ASSERT_TRUE(world_.LoadSceneNow(3));
+    ASSERT_TRUE(world_.LoadSceneNow(BuildIndex::kFirstLevel));
     for (int i = 0; i < 30; ++i) Pass();
     auto* ui = world_.FindWithTag("GameManager")->Get<UIManager>();
     ASSERT_TRUE(ui && ui->pausePanel.Get());
@@ -296,7 +297,7 @@ TEST_F(WindowInput, MouseClicksLeadFromTheStartSceneIntoLevelOne) {
     InstallPhysics(world_);
     world_.GetStore().SetInt("UserAge", 10);  // no age screen over the menu
     world_.SetScreenSize(size_);
-    ASSERT_TRUE(world_.LoadSceneNow(0));
+    ASSERT_TRUE(world_.LoadSceneNow(BuildIndex::kStart));
     auto click = [&](Vec2 at) {
         Pass({Mouse(InjectedEvent::mouseMove, at.x, at.y)});
         Pass({Mouse(InjectedEvent::mouseDown, at.x, at.y)});

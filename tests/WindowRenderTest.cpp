@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "GameConstants.h"
 #include "engine/backends/SceneCamera.h"
 #include "engine/backends/Window.h"
 #include "engine/core/World.h"
@@ -296,7 +297,7 @@ TEST_P(WindowRender, LevelOneShowsItsTrackAndEggsWhereTheyStand) {
     RegisterScenes(world_, Assets::Default(), errors);
     if (!world_.Scenes().count(3)) GTEST_SKIP() << "no level 1 scene yet";
     InstallPhysics(world_);
-    ASSERT_TRUE(world_.LoadSceneNow(3));
+    ASSERT_TRUE(world_.LoadSceneNow(BuildIndex::kFirstLevel));
     // The scene alone: the level's interface covers the far end of the track.
     for (GameObject* root : world_.Roots())
         if (root->Get<Canvas>()) root->SetActive(false);

@@ -1,10 +1,9 @@
 #include "MultiplePluginAds/SplashLoader.h"
 
+#include "GameConstants.h"
 #include "engine/core/World.h"
 
-namespace {
-constexpr int kMainMenuScene = 1;
-}  // namespace
+namespace {}  // namespace
 
 void SplashLoader::OnFirstFrame() {
     if (!splashScreen) return;
@@ -16,7 +15,7 @@ void SplashLoader::LoadScene_MM() {
     hw::World& world = GetWorld();
     FillBar([&world] {
         world.GetLog().Info("SPL1");
-        world.LoadScene(kMainMenuScene);
+        world.LoadScene(BuildIndex::kMainMenu);
     });
 }
 

@@ -3,12 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "GameConstants.h"
 #include "engine/core/World.h"
 
 namespace {
-constexpr int kStartScene = 0;
-constexpr int kFirstLevelScene = 3;
-constexpr int kLevels = 10;
 constexpr float kScoreUnit = 1000;  // scores are stored in thousandths
 
 std::string UnlockedKey(int levelNumber) {
@@ -60,7 +58,8 @@ void LevelManager::UnlockedLevels(int levelNumber) {
 
 void LevelManager::OnLevelButtonPressedCallBack(const hw::LevelButton& level) {
     const int n = level.levelNumber;
-    GetWorld().LoadScene(n >= 1 && n <= kLevels ? n + kFirstLevelScene - 1 : kStartScene);
+    GetWorld().LoadScene(n >= 1 && n <= BuildIndex::kLevelCount ? BuildIndex::OfLevel(n)
+                                                                : BuildIndex::kStart);
 }
 
 void LevelManager::LoadProgress() {

@@ -1,5 +1,6 @@
 #include "Scripts/ArrangementDoorwayScript.h"
 
+#include "GameConstants.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/PlayerManager.h"
 #include "Scripts/SoundManagerScript.h"
@@ -17,7 +18,7 @@ void ArrangementDoorwayScript::OnTriggerEnter(hw::Collider& other) {
     GetWorld().GetTrace().Event("doorway", {{"doorway", Object().Name()}, {"kind", "formation"}});
     ChangeArrangement();
     if (auto* flock = group.Get<PlayerManager>()) flock->PlayPlayerVFX(0);
-    if (sound) sound->PlaySFXClip(6);
+    if (sound) sound->PlaySFXClip(Sfx::kDoorway);
 }
 
 void ArrangementDoorwayScript::ChangeArrangement() {

@@ -1,5 +1,6 @@
 #include "Scripts/CoinsScript.h"
 
+#include "GameConstants.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/SoundManagerScript.h"
 #include "engine/core/World.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/UiRect.h"
 
 namespace {
-constexpr int kCashSound = 7;
 constexpr float kOverlayScale = 100;
 constexpr double kFlightSeconds = 1;
 
@@ -33,7 +33,7 @@ void CoinsScript::OnTriggerEnter(hw::Collider& other) {
     cashTarget = holder ? holder->Handle() : hw::ObjectRef();
     auto* bundle = GetComponent<hw::MeshRenderer>();
     if (!other.Object().CompareTag("PlayerChar") || !bundle || !bundle->enabled) return;
-    if (sound) sound->PlaySFXClip(kCashSound);
+    if (sound) sound->PlaySFXClip(Sfx::kCashPickUp);
     if (hw::GameObject* managerObj = FindWithTag("GameManager"))
         if (auto* manager = managerObj->Get<GameManager>()) manager->AddCoins(1);
     bundle->enabled = false;

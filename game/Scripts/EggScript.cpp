@@ -1,5 +1,6 @@
 #include "Scripts/EggScript.h"
 
+#include "GameConstants.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/PlayerManager.h"
 #include "Scripts/SoundManagerScript.h"
@@ -45,15 +46,15 @@ void EggScript::OnTriggerEnter(hw::Collider& other) {
     const std::string& name = other.Object().Name();
     if (name.find("HatchDoorway") != std::string::npos) {
         Hatch();
-        if (sound) sound->PlaySFXClip(1);
+        if (sound) sound->PlaySFXClip(Sfx::kHatchDoorway);
     }
     if (name.find("ChickenDoorway") != std::string::npos) {
         GrowToChicken();
-        if (sound) sound->PlaySFXClip(2);
+        if (sound) sound->PlaySFXClip(Sfx::kChickenDoorway);
     }
     if (name.find("DuckDoorway") != std::string::npos) {
         GrowToDuck();
-        if (sound) sound->PlaySFXClip(3);
+        if (sound) sound->PlaySFXClip(Sfx::kDuckDoorway);
     }
 }
 

@@ -1,13 +1,12 @@
 #include "Scripts/MenuManager.h"
 
+#include "GameConstants.h"
 #include "engine/core/World.h"
 
-namespace {
-constexpr int kLevelSelectScene = 2;
-}  // namespace
+namespace {}  // namespace
 
 void MenuManager::Play() {
-    GetWorld().LoadScene(kLevelSelectScene);
+    GetWorld().LoadScene(BuildIndex::kLevelSelect);
 }
 
 void MenuManager::Quit() {

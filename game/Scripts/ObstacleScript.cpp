@@ -1,5 +1,6 @@
 #include "Scripts/ObstacleScript.h"
 
+#include "GameConstants.h"
 #include "Scripts/PlayerManager.h"
 #include "Scripts/SoundManagerScript.h"
 #include "engine/core/World.h"
@@ -19,7 +20,7 @@ void ObstacleScript::OnTriggerEnter(hw::Collider& other) {
         puff->Play();
     }
     Destroy(egg);
-    if (sound) sound->PlaySFXClip(0);
+    if (sound) sound->PlaySFXClip(Sfx::kEggPickUp);
     if (hw::GameObject* group = FindWithTag("Player"))
         if (auto* flock = group->Get<PlayerManager>()) flock->ReassignPickUps();
 }

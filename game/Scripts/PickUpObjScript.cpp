@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "GameConstants.h"
 #include "Scripts/EggScript.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/PlayerManager.h"
@@ -65,7 +66,7 @@ void PickUpObjScript::OnTriggerEnter(hw::Collider& other) {
     if (player)
         GetWorld().GetTrace().Event(
             "egg-joined", {{"egg", Object().Name()}, {"members", player->ChildCount() - 1}});
-    if (sound) sound->PlaySFXClip(0);
+    if (sound) sound->PlaySFXClip(Sfx::kEggPickUp);
 }
 
 void PickUpObjScript::AssignToPlayer() {

@@ -1,5 +1,6 @@
 #include "Scripts/RangeDoorwayScript.h"
 
+#include "GameConstants.h"
 #include "Scripts/PlayerManager.h"
 #include "Scripts/SoundManagerScript.h"
 #include "engine/core/World.h"
@@ -14,7 +15,7 @@ void RangeDoorwayScript::OnTriggerEnter(hw::Collider& other) {
     hw::GameObject& group = other.Object();
     if (!group.CompareTag("Player")) return;
     GetWorld().GetTrace().Event("doorway", {{"doorway", Object().Name()}, {"kind", "range"}});
-    if (sound) sound->PlaySFXClip(6);
+    if (sound) sound->PlaySFXClip(Sfx::kDoorway);
     auto* flock = group.Get<PlayerManager>();
     if (!flock) return;
     if (rangeType == ::rangeType::grow)

@@ -1,13 +1,12 @@
 #include "Scripts/TruckCollectorScript.h"
 
+#include "GameConstants.h"
 #include "Scripts/RandomObjectScatter.h"
 #include "Scripts/SoundManagerScript.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 
 namespace {
-constexpr int kCashReleaseSound = 4;
-constexpr int kDriveOffSound = 8;
 constexpr float kDriveDistance = 50;
 }  // namespace
 
@@ -66,7 +65,7 @@ hw::Vec3 TruckCollectorScript::GetNextPos() {
 }
 
 void TruckCollectorScript::MoveOut() {
-    if (sound) sound->PlaySFXClip(kDriveOffSound);
+    if (sound) sound->PlaySFXClip(Sfx::kTruckLeaves);
     GetWorld().GetTrace().Event("truck-left", {{"load", Object().ChildCount() - 2}});
     Tweens().MoveZ(Object(), Object().Position().z + kDriveDistance, 2);
     Invoke("ActivateCash", 0.25);
@@ -75,7 +74,7 @@ void TruckCollectorScript::MoveOut() {
 
 void TruckCollectorScript::ActivateCash() {
     ScatterCash();
-    if (sound) sound->PlaySFXClip(kCashReleaseSound);
+    if (sound) sound->PlaySFXClip(Sfx::kCashRelease);
 }
 
 void TruckCollectorScript::ScatterCash() {

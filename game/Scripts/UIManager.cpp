@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "GameConstants.h"
 #include "MultiplePluginAds/MultipleAdsManager.h"
 #include "Scenes/LevelManager.h"
 #include "Scripts/GameManager.h"
@@ -11,11 +12,6 @@
 #include "engine/core/World.h"
 
 namespace {
-constexpr int kWinSound = 9;
-constexpr int kLoseSound = 10;
-constexpr int kMainMenuScene = 1;
-constexpr int kLevelSelectScene = 2;
-constexpr int kFirstLevelScene = 3;
 constexpr int kCarrierWinChild = 4;
 // The truck holds two children of its own before any bird is delivered.
 constexpr int kTruckOwnChildren = 2;
@@ -92,12 +88,12 @@ void UIManager::UpdateHeatMeterUI() {
 }
 
 void UIManager::GameOver() {
-    PlaySound(kLoseSound);
+    PlaySound(Sfx::kLose);
     if (gameOverPanel) PopUp(*gameOverPanel);
 }
 
 void UIManager::GameWin() {
-    PlaySound(kWinSound);
+    PlaySound(Sfx::kWin);
     if (hw::GameObject* carrier = FindWithTag("PlayerChar"))
         if (carrier->ChildCount() > kCarrierWinChild)
             carrier->Child(kCarrierWinChild)->SetActive(true);
@@ -153,22 +149,22 @@ void UIManager::NextLevel() {
 }
 
 void UIManager::NextLevelWithOutAds() {
-    const int level = GetWorld().ActiveSceneIndex() - (kFirstLevelScene - 1);
+    const int level = BuildIndex::LevelOf(GetWorld().ActiveSceneIndex());
     if (LevelManager::Instance)
         LevelManager::Instance->UnlockedLevels(level);
     else
         GetLog().Warning("no level manager to record the finish of level " + std::to_string(level));
-    LeaveLevel(kLevelSelectScene);
+    LeaveLevel(BuildIndex::kLevelSelect);
 }
 
 void UIManager::MainMenu() {
-    LeaveLevel(kMainMenuScene);
+    LeaveLevel(BuildIndex::kMainMenu);
 }
 
 void UIManager::InitializeLevelText() {
     if (!levelText) return;
-    // Level n is scene n + 2: the caption reads the level's number.
-    const int level = GetWorld().ActiveSceneIndex() - (kFirstLevelScene - 1);
+    // The caption reads the level's number, not its scene's.
+    const int level = BuildIndex::LevelOf(GetWorld().ActiveSceneIndex());
     levelText->SetText("LEVEL " + std::to_string(level));
 }
 
