@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "AdsTestSupport.h"
+#include "engine/core/AssetSource.h"
 #include "engine/core/Configuration.h"
 #include "engine/scene/SceneWriter.h"
 #include "engine/ui/UiDrawList.h"
@@ -40,6 +41,49 @@ TEST(AdsConfiguration, TheShippedKeyAndUnitIdsHaveTheNetworksShapes) {
         }
     EXPECT_EQ(ids, 10);
     EXPECT_EQ(config.Values().size(), 11u) << "the key and the ten ids, nothing else";
+}
+
+// The shipped file with one line changed (or "" for the whole file).
+std::string ShippedWith(const std::string& from, const std::string& to) {
+    std::string text;
+    EXPECT_EQ(hw::DefaultAssetSource()->Read(hw::Configuration::DefaultPath(), 1 << 16, text), "");
+    if (from.empty()) return to;
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+}
+
+TEST(AdsConfiguration, AFileOfTheWrongShapeIsRefusedNamingTheKeyButNotItsValue) {
+    const std::string key = "APP_KEY = 0f3c6a9e21d84b57a0c2e9f61b3d7a58c4e0f2a6b9d13c75";
+    const std::string unit = "bannarId18Below = ca-app-pub-0000000000000000/2000000001";
+    struct Case {
+        std::string text, error, secret;  // error "" when it reads
+    };
+    for (const Case& c :
+         {Case{ShippedWith("", ""), "config/game.cfg: the file holds no settings", ""},
+          Case{ShippedWith("", "# nothing but a comment\n"), "holds no settings", ""},
+          Case{ShippedWith(key, "APP_KEY = 0F3C6A9E21D84B57A0C2E9F61B3D7A58C4E0F2A6B9D13C75"),
+               "config/game.cfg: line 5: APP_KEY: expected 48 lowercase hexadecimal", "0F3C6A9E"},
+          Case{ShippedWith(key, "APP_KEY = 0f3c"), "line 5: APP_KEY: expected 48", "0f3c"},
+          Case{ShippedWith(unit, "bannarId18Below = ca-app-pub-0000/2000000001"),
+               "line 15: bannarId18Below: expected an ad unit id", "0000/2000000001"},
+          Case{ShippedWith(unit, "bannarId18Below ="), "line 15: bannarId18Below: expected", ""},
+          Case{ShippedWith(unit, "# " + unit), "bannarId18Below is missing", ""},
+          Case{ShippedWith(unit, "bannarID18Below = ca-app-pub-0000000000000000/2000000001"),
+               "line 15: unknown key \"bannarID18Below\"", "0000000000000000/2000000001"},
+          Case{ShippedWith(unit, "bannarId18Below"), "line 15: expected key = value", ""},
+          Case{ShippedWith("# AdMob", "# AdMob"), "", ""}}) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        hw::MemoryAssets assets;
+        assets.Set(hw::Configuration::DefaultPath(), c.text);
+        std::string error;
+        const auto config = hw::Configuration::Read(assets, error);
+        EXPECT_EQ(config.has_value(), c.error.empty()) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (!c.secret.empty()) {
+            EXPECT_EQ(error.find(c.secret), std::string::npos) << error;
+        }
+    }
 }
 
 TEST(AdsConfiguration, NeitherTheLogNorADumpShowsTheKeyOrTheUnitIds) {

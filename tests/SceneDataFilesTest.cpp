@@ -66,5 +66,38 @@ TEST(SceneDataFiles, LevelDatabasesReadWithDefaultsAndABadEntryDropsItsDatabase)
     EXPECT_EQ(errors[1].field, "shape");
 }
 
+// Level n is the n-th entry: a number that is not its place (zero, negative, repeated, beyond
+// what an int holds) is refused, quoted as written.
+TEST(SceneDataFiles, ALevelNumberMustBeItsEntrysPlace) {
+    struct Case {
+        const char* list;
+        const char* message;  // of the one error
+    };
+    for (const Case& c :
+         {Case{R"([{"levelNumber": 18446744073709551615}])",
+               "expected 1, got 18446744073709551615"},
+          Case{R"([{"levelNumber": 0}])", "expected 1, got 0"},
+          Case{R"([{"levelNumber": 1}, {"levelNumber": -2}])", "expected 2, got -2"},
+          Case{R"([{"levelNumber": 1}, {"levelNumber": 1}])", "expected 2, got 1"},
+          Case{R"([{"levelNumber": 1}, {"levelNumber": 3}])", "expected 2, got 3"},
+          Case{R"([{"levelNumber": 1}, {"levelNumber": "2"}])", "expected 2, got \"2\""}}) {
+        SCOPED_TRACE(c.list);
+        std::map<std::string, LevelDatabase, std::less<>> dbs;
+        SceneErrors errors;
+        CompileLevelDatabases(json{{"levels", json::parse(c.list)}}, "levels.json", dbs, errors);
+        EXPECT_TRUE(dbs.empty());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].message, c.message);
+        EXPECT_NE(errors[0].field.find("].levelNumber"), std::string::npos) << errors[0].field;
+    }
+    std::map<std::string, LevelDatabase, std::less<>> dbs;
+    SceneErrors errors;
+    CompileLevelDatabases(json{{"levels", json::array()}, {"many", json(std::vector<int>(1001))}},
+                          "levels.json", dbs, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "a level list holds at most 1000 levels, got 1001");
+    EXPECT_EQ(dbs.size(), 1u);
+}
+
 }  // namespace
 }  // namespace hw

@@ -38,4 +38,11 @@ std::string ReadTextFile(const std::string& path, size_t maxBytes, std::string& 
     return "";
 }
 
+std::string QuotedExcerpt(std::string_view text, size_t maxChars) {
+    if (text.size() <= maxChars) return "\"" + std::string(text) + "\"";
+    size_t cut = maxChars > 3 ? maxChars - 3 : 0;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+    return "\"" + std::string(text.substr(0, cut)) + "...\"";
+}
+
 }  // namespace hw

@@ -4,11 +4,17 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace hw {
 
 // Fills `text` with the file's content and returns "", or returns why it cannot: the file is
 // missing or unreadable, is not a regular file, or holds more than `maxBytes`.
 std::string ReadTextFile(const std::string& path, size_t maxBytes, std::string& text);
+
+// A piece of outside text quoted in a message: in double quotes, cut to at most `maxChars`
+// characters (at a character boundary, "..." marking the cut), so that a message about a line of
+// any length stays one readable line.
+std::string QuotedExcerpt(std::string_view text, size_t maxChars = 60);
 
 }  // namespace hw

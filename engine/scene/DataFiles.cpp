@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
+
+#include "engine/core/JsonValue.h"
 
 namespace hw {
 
@@ -16,7 +19,7 @@ class EntryReader {
   public:
     EntryReader(const json& entry, std::string file, std::string where, SceneErrors& errors)
         : entry_(entry), file_(std::move(file)), where_(std::move(where)), errors_(errors) {
-        if (!entry.is_object()) Fail("", "expected an object, got " + entry.dump());
+        if (!entry.is_object()) Fail("", "expected an object, got " + JsonExcerpt(entry));
     }
 
     // A number within [lo, hi].
@@ -26,24 +29,30 @@ class EntryReader {
         if (!v->is_number() || !std::isfinite(v->get<double>()) || v->get<double>() < lo ||
             v->get<double>() > hi) {
             Fail(key, "expected a number from " + Format(lo) + " to " + Format(hi) + ", got " +
-                          v->dump());
+                          JsonExcerpt(*v));
             return;
         }
         out = v->get<float>();
     }
-    void Integer(const char* key, int& out, bool required) {
+    // A whole number within [lo, hi].
+    void Integer(const char* key, int& out, bool required, int lo, int hi) {
         const json* v = Find(key, required);
         if (!v) return;
-        if (!v->is_number_integer() || v->get<int64_t>() != v->get<int>())
-            Fail(key, "expected a whole number, got " + v->dump());
+        const std::optional<int> n = IntValue(*v);
+        if (!n || *n < lo || *n > hi)
+            Fail(key, "expected " +
+                          (lo == hi ? std::to_string(lo)
+                                    : "a whole number from " + std::to_string(lo) + " to " +
+                                          std::to_string(hi)) +
+                          ", got " + JsonExcerpt(*v));
         else
-            out = v->get<int>();
+            out = *n;
     }
     void Bool(const char* key, bool& out) {
         const json* v = Find(key, false);
         if (!v) return;
         if (!v->is_boolean())
-            Fail(key, "expected true or false, got " + v->dump());
+            Fail(key, "expected true or false, got " + JsonExcerpt(*v));
         else
             out = v->get<bool>();
     }
@@ -51,7 +60,7 @@ class EntryReader {
         const json* v = Find(key, required);
         if (!v) return;
         if (!v->is_string() || v->get<std::string>().empty())
-            Fail(key, "expected a name, got " + v->dump());
+            Fail(key, "expected a name, got " + JsonExcerpt(*v));
         else
             out = v->get<std::string>();
     }
@@ -93,6 +102,8 @@ class EntryReader {
 // Clips are short effects: a minute bounds the buffer a clip asks for.
 constexpr float kLongestClip = 60;
 constexpr float kHighestPitch = 100000;
+// A level list is a screen of buttons, not a database of millions.
+constexpr size_t kMaxLevels = 1000;
 
 bool ReadWave(EntryReader& r, ToneWave& wave) {
     const json* v = r.Find("wave", false);
@@ -106,7 +117,7 @@ bool ReadWave(EntryReader& r, ToneWave& wave) {
             wave = value;
             return true;
         }
-    r.Fail("wave", "expected \"sine\", \"square\", \"saw\" or \"noise\", got " + v->dump());
+    r.Fail("wave", "expected \"sine\", \"square\", \"saw\" or \"noise\", got " + JsonExcerpt(*v));
     return false;
 }
 
@@ -166,12 +177,20 @@ void CompileLevelDatabases(const json& doc, const std::string& file,
             AddError(errors, {file, "", name, "expected a list of level entries"});
             continue;
         }
+        if (list.size() > kMaxLevels) {
+            AddError(errors, {file, "", name,
+                              "a level list holds at most " + std::to_string(kMaxLevels) +
+                                  " levels, got " + std::to_string(list.size())});
+            continue;
+        }
         LevelDatabase db;
         bool ok = true;
         for (size_t i = 0; i < list.size(); ++i) {
             EntryReader r(list[i], file, name + "[" + std::to_string(i) + "]", errors);
             LevelEntry entry;
-            r.Integer("levelNumber", entry.levelNumber, true);
+            // Level n is the n-th entry: its number says which button and which scene it is.
+            const int number = static_cast<int>(i + 1);
+            r.Integer("levelNumber", entry.levelNumber, true, number, number);
             r.Number("maxScore", entry.maxScore, false, 0, 1e9f);
             r.Bool("locked", entry.locked);
             float score = 0;

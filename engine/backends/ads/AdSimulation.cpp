@@ -8,6 +8,8 @@
 #include <string_view>
 #include <thread>
 
+#include "engine/core/Configuration.h"
+#include "engine/core/TextFile.h"
 #include "engine/core/World.h"
 #include "engine/ui/ScreenOverlay.h"
 
@@ -29,20 +31,6 @@ bool ParseSeconds(const std::string& v, double& out) {
     const char* end = v.data() + v.size();
     auto [p, ec] = std::from_chars(v.data(), end, out);
     return ec == std::errc() && p == end && out >= 0 && out <= 3600;
-}
-
-// "ca-app-pub-", 16 digits, "/", 10 digits. Checked by hand: g++ 12 at -O2 with the sanitizers
-// warns falsely inside std::regex, which stops the sanitizer build.
-bool ValidUnitId(std::string_view id) {
-    constexpr std::string_view prefix = "ca-app-pub-";
-    const auto digits = [&](size_t from, size_t count) {
-        return std::all_of(id.begin() + static_cast<std::ptrdiff_t>(from),
-                           id.begin() + static_cast<std::ptrdiff_t>(from + count),
-                           [](char c) { return c >= '0' && c <= '9'; });
-    };
-    const size_t slash = prefix.size() + 16;
-    return id.size() == slash + 1 + 10 && id.starts_with(prefix) && digits(prefix.size(), 16) &&
-           id[slash] == '/' && digits(slash + 1, 10);
 }
 
 const char* FormatKey(admob::AdFormat f) {
@@ -78,7 +66,12 @@ std::optional<AdSimulationSettings> AdSimulationSettings::FromFile(const Setting
         const std::string& key = entry.first;
         const std::string& value = entry.second;
         auto bad = [&](const char* what) {
-            error = "ads setting \"" + key + "\": " + what + ", got \"" + value + "\"";
+            error = file.Where(key) + "ads setting " + QuotedExcerpt(key) + ": " + what + ", got " +
+                    QuotedExcerpt(value);
+            return std::nullopt;
+        };
+        auto unknown = [&] {
+            error = file.Where(key) + "unknown ads setting " + QuotedExcerpt(key);
             return std::nullopt;
         };
         if (key == "delivery") {
@@ -100,10 +93,7 @@ std::optional<AdSimulationSettings> AdSimulationSettings::FromFile(const Setting
         }
         const auto dot = key.rfind('.');
         auto it = dot == std::string::npos ? s.formats.end() : s.formats.find(key.substr(0, dot));
-        if (it == s.formats.end()) {
-            error = "unknown ads setting \"" + key + "\"";
-            return std::nullopt;
-        }
+        if (it == s.formats.end()) return unknown();
         SimulatedFormat& f = it->second;
         const std::string field = key.substr(dot + 1);
         bool* flag = field == "fill"           ? &f.fill
@@ -133,8 +123,7 @@ std::optional<AdSimulationSettings> AdSimulationSettings::FromFile(const Setting
             else
                 return bad("expected once, missing, doubled or late");
         } else {
-            error = "unknown ads setting \"" + key + "\"";
-            return std::nullopt;
+            return unknown();
         }
     }
     return s;
@@ -282,7 +271,7 @@ class SimulatedBannerView : public admob::BannerView {
         const SimulatedFormat& f = sim_.settings.Format("admob.banner");
         std::weak_ptr<bool> alive = alive_;
         AdSimulation::Impl& sim = sim_;
-        const bool fills = f.fill && ValidUnitId(unitId_);
+        const bool fills = f.fill && Configuration::IsAdUnitId(unitId_);
         sim_.After(f.latency, [&sim, alive, fills] {
             if (!alive.expired() && fills) sim.admobBanner = true;
         });
@@ -327,7 +316,7 @@ class SimulatedAdMob : public admob::AdMobSdk {
         sim_.record.loads.push_back(key + " " + unitId);
         const SimulatedFormat& f = sim_.settings.Format(key);
         std::optional<admob::AdError> error;
-        if (!ValidUnitId(unitId))
+        if (!Configuration::IsAdUnitId(unitId))
             error = admob::AdError{"Invalid ad unit id."};
         else if (!f.fill)
             error = admob::AdError{"No fill."};
