@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/backends/GlShaders.h"
@@ -38,13 +40,16 @@ constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasHeight = 512;
 constexpr float kBakeSize = 64.0f;
 
-// Compiles the version line, `defines`, the shared lighting and `body` as one shader.
-GLuint Compile(GLenum type, bool es, const std::string& defines, const char* body,
-               std::string& error) {
+// The version line, `defines`, the shared lighting and `body`: one shader's whole source.
+std::string Assemble(bool es, const std::string& defines, const char* body) {
     const char* header = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    const char* sources[4] = {header, defines.c_str(), shaders::kShade, body};
+    return header + defines + shaders::kShade + body;
+}
+
+GLuint Compile(GLenum type, const std::string& source, std::string& error) {
+    const char* text = source.c_str();
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 4, sources, nullptr);
+    glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -58,11 +63,10 @@ GLuint Compile(GLenum type, bool es, const std::string& defines, const char* bod
     return shader;
 }
 
-GLuint Link(bool es, const char* vs, const char* fs, std::string& error,
-            const std::string& defines = "") {
-    GLuint v = Compile(GL_VERTEX_SHADER, es, defines, vs, error);
+GLuint Link(const GlRenderer::ProgramSource& source, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, source.vertex, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, es, defines, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, source.fragment, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -180,6 +184,8 @@ struct GlRenderer::Impl {
     void PushQuad(Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Vec4 color, Vec4 params, float angle,
                   Vec2 pivot);
     bool LoadFont(const std::string& font, std::string& error);
+    // Every program Init links, with the member that keeps it.
+    std::vector<std::pair<ProgramSource, GLuint*>> Programs(bool es);
     void MakeWarmUp();
     void DrawFrame(const Frame& f);
 };
@@ -275,20 +281,41 @@ bool GlRenderer::Impl::LoadFont(const std::string& font, std::string& error) {
     return true;
 }
 
-bool GlRenderer::Init(bool es, const std::string& font, std::string& error) {
-    Impl& r = *impl_;
-    r.meshProgram = Link(es, shaders::kMeshVertex, shaders::kMeshFragment, error);
-    r.shadowProgram = Link(es, shaders::kShadowVertex, shaders::kShadowFragment, error);
-    r.particleProgram = Link(es, shaders::kParticleVertex, shaders::kParticleFragment, error);
-    r.uiProgram = Link(es, shaders::kUiVertex, shaders::kUiFragment, error);
-    r.dotProgram = Link(es, shaders::kDotVertex, shaders::kDotFragment, error);
-    if (!r.meshProgram || !r.shadowProgram || !r.particleProgram || !r.uiProgram || !r.dotProgram)
-        return false;
+std::vector<std::pair<GlRenderer::ProgramSource, GLuint*>> GlRenderer::Impl::Programs(bool es) {
+    std::vector<std::pair<ProgramSource, GLuint*>> list;
+    auto add = [&](std::string name, const char* vs, const char* fs, GLuint& slot,
+                   const std::string& defines = "") {
+        list.push_back(
+            {{std::move(name), Assemble(es, defines, vs), Assemble(es, defines, fs)}, &slot});
+    };
+    add("mesh", shaders::kMeshVertex, shaders::kMeshFragment, meshProgram);
+    add("shadow", shaders::kShadowVertex, shaders::kShadowFragment, shadowProgram);
+    add("particle", shaders::kParticleVertex, shaders::kParticleFragment, particleProgram);
+    add("ui", shaders::kUiVertex, shaders::kUiFragment, uiProgram);
+    add("dot", shaders::kDotVertex, shaders::kDotFragment, dotProgram);
     for (int s = 0; s < kMeshShapeCount; ++s) {
         if (!Round(s)) continue;
-        r.shapePrograms[s] = Link(es, shaders::kShapeVertex, shaders::kShapeFragment, error,
-                                  "#define SHAPE " + std::to_string(s) + "\n");
-        if (!r.shapePrograms[s]) return false;
+        add("shape " + std::to_string(s), shaders::kShapeVertex, shaders::kShapeFragment,
+            shapePrograms[s], "#define SHAPE " + std::to_string(s) + "\n");
+    }
+    return list;
+}
+
+std::vector<GlRenderer::ProgramSource> GlRenderer::ProgramSources(bool es) {
+    Impl scratch;  // holds no GL object until Init
+    std::vector<ProgramSource> sources;
+    for (auto& [source, slot] : scratch.Programs(es)) sources.push_back(std::move(source));
+    return sources;
+}
+
+bool GlRenderer::Init(bool es, const std::string& font, std::string& error) {
+    Impl& r = *impl_;
+    for (const auto& [source, slot] : r.Programs(es)) {
+        *slot = Link(source, error);
+        if (!*slot) {
+            error = source.name + " " + error;
+            return false;
+        }
     }
     glGenVertexArrays(1, &r.dotVao);
     glBindVertexArray(r.dotVao);

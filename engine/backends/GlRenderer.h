@@ -45,6 +45,15 @@ class GlRenderer {
     // Writes the current framebuffer as a PNG file.
     bool SavePng(const std::string& path, int width, int height) const;
 
+    // The two sources of one program, whole, as the renderer hands them to the driver.
+    struct ProgramSource {
+        std::string name;  // "mesh", "ui", "shape 1", ...
+        std::string vertex;
+        std::string fragment;
+    };
+    // Every program Init links, for GLSL ES (`es`) or desktop GLSL; needs no GL context.
+    static std::vector<ProgramSource> ProgramSources(bool es);
+
     struct Stats {
         size_t instances = 0;  // mesh instances drawn (after culling)
         size_t drawCalls = 0;
