@@ -1,17 +1,15 @@
 #include "app/Autoplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include "GameConstants.h"
-#include "Scripts/GameManager.h"
-#include "Scripts/TruckCollectorScript.h"
-#include "Scripts/UIManager.h"
-#include "app/AutoplayBot.h"
 #include "app/Runner.h"
+#include "bot/AutoplayBot.h"
+#include "bot/LevelOutcome.h"
 #include "engine/core/World.h"
-#include "engine/physics/Physics.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace hw {
@@ -21,37 +19,14 @@ namespace {
 // A level the bot has not decided within this much game time has no outcome.
 constexpr double kLevelTimeLimit = 240;
 
-enum class Outcome { won, lost, none };
-
-const char* OutcomeName(Outcome o) {
-    return o == Outcome::won ? "won" : o == Outcome::lost ? "lost" : "no outcome";
-}
-
 struct LevelReport {
     int level = 0;
-    Outcome outcome = Outcome::none;
+    LevelOutcome outcome = LevelOutcome::none;
     int eggs = 0;
     int delivered = 0;
     int coinsBefore = 0, coinsAfter = 0;
     double gameSeconds = 0, wallSeconds = 0;
 };
-
-// What the player sees: the win or the game-over panel.
-Outcome Seen(World& world) {
-    GameObject* o = world.FindWithTag("GameManager");
-    const auto* ui = o ? o->Get<UIManager>() : nullptr;
-    if (!ui) return Outcome::none;
-    if (ui->winPanel && ui->winPanel->ActiveInHierarchy()) return Outcome::won;
-    if (ui->gameOverPanel && ui->gameOverPanel->ActiveInHierarchy()) return Outcome::lost;
-    return Outcome::none;
-}
-
-int Delivered(World& world) {
-    GameObject* o = world.FindWithTag("Truck");
-    const auto* truck = o ? o->Get<TruckCollectorScript>() : nullptr;
-    // The truck's own two children are not part of the load.
-    return truck ? std::max(0, o->ChildCount() - 2) : 0;
-}
 
 LevelReport PlayLevel(World& world, AutoplayBot& bot, int level) {
     using Clock = std::chrono::steady_clock;
@@ -64,10 +39,9 @@ LevelReport PlayLevel(World& world, AutoplayBot& bot, int level) {
     bot.StartLevel();
     int delivered = 0;
     while (!world.QuitRequested() && ToSeconds(world.Time().Now() - gameStart) < kLevelTimeLimit) {
-        const int64_t n = world.Time().FrameCount();
-        world.Frame(HeadlessFrameEnd(n + 1) - HeadlessFrameEnd(n));
-        delivered = std::max(delivered, Delivered(world));
-        if ((r.outcome = Seen(world)) != Outcome::none) break;
+        RunHeadlessFrames(world, 1);
+        delivered = std::max(delivered, BirdsOnTruck(world));
+        if ((r.outcome = ShownOutcome(world)) != LevelOutcome::none) break;
     }
     r.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     r.gameSeconds = ToSeconds(world.Time().Now() - gameStart);
@@ -88,40 +62,25 @@ Options RecordingOptions(const Options& options) {
 
 int RunAutoplay(const Options& options) {
     World world;
-    TraceFile trace;
-    if (!options.traceFile.empty() && !trace.Open(world, options.traceFile)) {
-        std::fprintf(stderr, "hatchway: cannot write the trace to %s\n", options.traceFile.c_str());
-        return 1;
-    }
     world.GetLog().SetEcho(false);
-    world.GetRandom().Seed(options.seed);
-    InstallPhysics(world);
-    if (!options.store.empty() && options.store != ":memory:")
-        world.SetStore(OpenSqliteStore(options.store, world.GetLog()));
-    world.SetScreenSize(
-        Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
-    SceneErrors errors;
-    RegisterScenes(world, Assets::Default(), errors);
-    for (const auto& e : errors) std::fprintf(stderr, "hatchway: %s\n", e.Format().c_str());
     const auto strategy =
         options.autoplayLose ? AutoplayBot::Strategy::lose : AutoplayBot::Strategy::win;
     auto owned = std::make_unique<AutoplayBot>(world, strategy);
     AutoplayBot& bot = *owned;
     // Recorded, one level replays headless to the same end (it starts in that level's scene).
-    std::string error;
-    std::unique_ptr<InputSource> input =
-        RecordedInput(std::move(owned), RecordingOptions(options), error);
-    if (!input) {
-        std::fprintf(stderr, "hatchway: %s\n", error.c_str());
+    TraceFile trace;
+    if (!SetUpWorld(world, trace, RecordingOptions(options), std::move(owned),
+                    StoreByDefault::memory))
         return 1;
-    }
-    world.SetInputSource(std::move(input));
+    SceneErrors errors;
+    RegisterScenes(world, Assets::Default(), errors);
+    for (const auto& e : errors) std::fprintf(stderr, "hatchway: %s\n", e.Format().c_str());
 
     std::vector<int> levels = options.autoplayLevels;
     if (levels.empty())
         for (const auto& [index, scene] : world.Scenes())
             if (index >= BuildIndex::kFirstLevel) levels.push_back(BuildIndex::LevelOf(index));
-    const Outcome wanted = options.autoplayLose ? Outcome::lost : Outcome::won;
+    const LevelOutcome wanted = options.autoplayLose ? LevelOutcome::lost : LevelOutcome::won;
     std::printf("%-6s %-11s %5s %9s %12s %9s %9s %8s\n", "level", "outcome", "eggs", "delivered",
                 "coins", "game s", "wall ms", "speed");
     int asMeant = 0;
@@ -132,12 +91,12 @@ int RunAutoplay(const Options& options) {
         game += r.gameSeconds;
         wall += r.wallSeconds;
         std::printf("%-6d %-11s %5d %9d %5d -> %-4d %9.2f %9.1f %7.0fx\n", r.level,
-                    OutcomeName(r.outcome), r.eggs, r.delivered, r.coinsBefore, r.coinsAfter,
+                    LevelOutcomeName(r.outcome), r.eggs, r.delivered, r.coinsBefore, r.coinsAfter,
                     r.gameSeconds, r.wallSeconds * 1000,
                     r.wallSeconds > 0 ? r.gameSeconds / r.wallSeconds : 0.0);
     }
     std::printf("%d of %zu levels %s; %.1f s of game in %.0f ms (%.0fx real time)\n", asMeant,
-                levels.size(), OutcomeName(wanted), game, wall * 1000,
+                levels.size(), LevelOutcomeName(wanted), game, wall * 1000,
                 wall > 0 ? game / wall : 0.0);
     for (const LogLine& line : world.GetLog().Lines())
         if (line.level == LogLevel::Error) std::fprintf(stderr, "error: %s\n", line.text.c_str());

@@ -93,6 +93,35 @@ bool InstallAdNetworks(World& world, const Options& options) {
 }
 }  // namespace
 
+bool SetUpWorld(World& world, TraceFile& trace, const Options& options,
+                std::unique_ptr<InputSource> input, StoreByDefault store) {
+    const auto refuse = [](const std::string& reason) {
+        std::fprintf(stderr, "hatchway: %s\n", EscapeControls(reason).c_str());
+        return false;
+    };
+    if (!options.traceFile.empty() && !trace.Open(world, options.traceFile))
+        return refuse("cannot write the trace to " + options.traceFile);
+    world.GetRandom().Seed(options.seed);
+    InstallPhysics(world);
+    world.SetScreenSize(
+        Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
+    std::string error;
+    if (!input && !options.inputFile.empty()) {
+        input = ScriptedInput::Load(options.inputFile, error);
+        if (!input) return refuse(error);
+    }
+    if (input) {
+        input = RecordedInput(std::move(input), options, error);
+        if (!input) return refuse(error);
+        world.SetInputSource(std::move(input));
+    }
+    if (options.store == ":memory:" || (options.store.empty() && store == StoreByDefault::memory))
+        return true;
+    world.SetStore(OpenSqliteStore(options.store.empty() ? DefaultStoreFile() : options.store,
+                                   world.GetLog()));
+    return true;
+}
+
 int Run(const Options& options) {
 #if defined(__ANDROID__) && HATCHWAY_HAS_WINDOW
     // The assets are packed inside the app's package, read through SDL.
@@ -102,27 +131,7 @@ int Run(const Options& options) {
     if (options.autoplay) return RunAutoplay(options);
     World world;
     TraceFile trace;
-    if (!options.traceFile.empty() && !trace.Open(world, options.traceFile)) {
-        std::fprintf(stderr, "hatchway: cannot write the trace to %s\n", options.traceFile.c_str());
-        return 1;
-    }
-    world.GetRandom().Seed(options.seed);
-    InstallPhysics(world);
-    world.SetScreenSize(
-        Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
-    if (!options.inputFile.empty()) {
-        std::string error;
-        std::unique_ptr<InputSource> input = ScriptedInput::Load(options.inputFile, error);
-        if (input) input = RecordedInput(std::move(input), options, error);
-        if (!input) {
-            std::fprintf(stderr, "hatchway: %s\n", EscapeControls(error).c_str());
-            return 1;
-        }
-        world.SetInputSource(std::move(input));
-    }
-    if (options.store != ":memory:")
-        world.SetStore(OpenSqliteStore(options.store.empty() ? DefaultStoreFile() : options.store,
-                                       world.GetLog()));
+    if (!SetUpWorld(world, trace, options, nullptr, StoreByDefault::settingsFile)) return 1;
     if (!InstallAdNetworks(world, options)) return 1;
     if (!StartScenes(world, options)) return 1;
 #if HATCHWAY_HAS_WINDOW

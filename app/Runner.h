@@ -46,6 +46,17 @@ class TraceFile {
     std::FILE* file_ = nullptr;
 };
 
+// Where a run keeps the stored settings when --store names no file: the settings file of the
+// player's device, or memory only (the bot's runs).
+enum class StoreByDefault { settingsFile, memory };
+
+// Sets up a run's world as the options ask: the trace (kept open by `trace`), the seed, physics,
+// the screen's size, the input source (`input`; without it the --input script, if any; recorded
+// with --record; none: the window's) and the stored settings. False, with the reason on stderr,
+// when the trace or the recording cannot be written or the input script cannot be read.
+bool SetUpWorld(World& world, TraceFile& trace, const Options& options,
+                std::unique_ptr<InputSource> input, StoreByDefault store);
+
 // What the options ask for at the end of every frame, headless or in a window: a --dump-at line
 // when the frame just run is one of its frames.
 void AfterFrame(World& world, const Options& options);

@@ -12,9 +12,9 @@
 #include <memory>
 #include <random>
 
-#include "app/AutoplayBot.h"
 #include "app/GameLoop.h"
 #include "app/Runner.h"
+#include "bot/AutoplayBot.h"
 #include "engine/core/Store.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
