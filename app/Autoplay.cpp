@@ -73,7 +73,7 @@ int RunAutoplay(const Options& options) {
                     StoreByDefault::memory))
         return 1;
     SceneErrors errors;
-    RegisterScenes(world, Assets::Default(), errors);
+    RegisterScenes(world, Assets::Of(world), errors);
     for (const auto& e : errors) std::fprintf(stderr, "hatchway: %s\n", e.Format().c_str());
 
     std::vector<int> levels = options.autoplayLevels;

@@ -21,7 +21,7 @@ void PauseLevel(World& world) {
 }  // namespace
 
 GameLoop::GameLoop(World& world, bool fixedFrames)
-    : GameLoop(world, fixedFrames, Assets::Default()) {}
+    : GameLoop(world, fixedFrames, Assets::Of(world)) {}
 
 void GameLoop::GoAway() {
     if (paused_) return;

@@ -11,7 +11,7 @@ namespace hw {
 
 bool StartScenes(World& world, const Options& options) {
     SceneErrors errors;
-    RegisterScenes(world, Assets::Default(), errors);
+    RegisterScenes(world, Assets::Of(world), errors);
     for (const auto& e : errors) world.GetLog().Error(e.Format());
     int scene = options.scene >= 0 ? options.scene : 0;
     // Without a start scene (and none asked for) the game opens on the first scene it has; with

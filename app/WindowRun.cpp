@@ -93,7 +93,7 @@ int RunInWindow(World& world, const Options& options) {
         std::fprintf(stderr, "hatchway: %s\n", error.c_str());
         return 1;
     }
-    if (auto audio = OpenSdlAudio(Assets::Default().Sounds(), error))
+    if (auto audio = OpenSdlAudio(Assets::Of(world).Sounds(), error))
         world.SetAudio(std::move(audio));
     else
         std::fprintf(stderr, "hatchway: %s; no sound\n", error.c_str());

@@ -92,13 +92,13 @@ int MeasureWindow(int argc, char** argv) {
     world.GetStore().SetInt("UserAge", 20);
     hw::AdSimulation& sim = hw::AdSimulation::Install(world, {});
     hw::SceneErrors errors;
-    hw::RegisterScenes(world, hw::Assets::Default(), errors);
+    hw::RegisterScenes(world, hw::Assets::Of(world), errors);
     // The shared facade on AdMob, created before the level like the front end's.
     if (!hw::LoadSceneText(world,
                            R"({"objects": [{"prefab": "Ads", "name": "SharedAds", "components":
                               {"MultipleAdsManager": {"admobAdActivate": true}}}]})",
-                           "ads.json", hw::Assets::Default(), errors) ||
-        MultipleAdsManager::Instance->Object().Name() != "SharedAds") {
+                           "ads.json", hw::Assets::Of(world), errors) ||
+        MultipleAdsManager::Instance(world)->Object().Name() != "SharedAds") {
         std::fprintf(stderr, "ads_queue: the ads facade does not load\n");
         return 1;
     }
@@ -106,7 +106,7 @@ int MeasureWindow(int argc, char** argv) {
         std::fprintf(stderr, "ads_queue: level 1 does not load\n");
         return 1;
     }
-    MultipleAdsManager& ads = *MultipleAdsManager::Instance.Get();
+    MultipleAdsManager& ads = *MultipleAdsManager::Instance(world).Get();
     auto frame = [&] {
         const auto t = Clock::now();
         world.Frame(16667);

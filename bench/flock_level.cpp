@@ -497,7 +497,8 @@ bool PlayPhaseTwo(hw::Assets& assets, int birds, PhaseTwoFigures& f) {
 
 // Each level is played three times; the machine may be shared, so every run is printed.
 int main() {
-    hw::Assets& assets = hw::Assets::Default();
+    // One set of assets for every run, as one program's world would read them.
+    hw::Assets assets(hw::DefaultAssetSource());
     constexpr int kRuns = 3;
     for (int run = 0; run < kRuns; ++run) {
         Figures f;

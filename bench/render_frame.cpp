@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
         world.SetRenderer(window->MakeRenderer());
         hw::InstallPhysics(world);
         hw::SceneErrors errors;
-        hw::RegisterScenes(world, hw::Assets::Default(), errors);
+        hw::RegisterScenes(world, hw::Assets::Of(world), errors);
         if (!startupOnly) firstScene = 3;
         if (!world.LoadSceneNow(firstScene)) {
             std::fprintf(stderr, "render_frame: scene %d does not load\n", firstScene);

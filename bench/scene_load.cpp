@@ -81,13 +81,14 @@ BENCHMARK(BM_LoadGenerated10000)->Unit(benchmark::kMillisecond);
 void BM_LoadLevel1(benchmark::State& state) {
     hw::SceneErrors errors;
     std::string path;
-    for (const auto& scene : hw::FindScenes(hw::Assets::Default(), errors))
+    hw::Assets assets(hw::DefaultAssetSource());
+    for (const auto& scene : hw::FindScenes(assets, errors))
         if (scene.buildIndex == 3) path = scene.path;
     if (path.empty()) {
         state.SkipWithError("no scene with build index 3 in the asset folder");
         return;
     }
-    Load(state, hw::Assets::Default().Dir(), path);
+    Load(state, assets.Dir(), path);
 }
 BENCHMARK(BM_LoadLevel1)->Unit(benchmark::kMillisecond);
 

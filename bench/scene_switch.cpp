@@ -50,7 +50,7 @@ Road PlayRoad(hw::Window* window) {
     hw::World world;
     hw::InstallPhysics(world);
     hw::SceneErrors errors;
-    hw::RegisterScenes(world, hw::Assets::Default(), errors);
+    hw::RegisterScenes(world, hw::Assets::Of(world), errors);
     for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.Format().c_str());
     // Each loader notes when it starts and how long it takes.
     Clock::time_point loadStart;

@@ -23,7 +23,7 @@ struct GateScene {
         std::string scene =
             adstest::AdsSceneText({.admob = true, .disableAdsOnChild = disableAdsOnChild});
         scene.insert(scene.size() - 2, R"(, {"prefab": "AgeGate"})");
-        EXPECT_TRUE(hw::LoadSceneText(world, scene, "menu.json", hw::Assets::Default(), errors))
+        EXPECT_TRUE(hw::LoadSceneText(world, scene, "menu.json", hw::Assets::Of(world), errors))
             << (errors.empty() ? "" : errors.front().Format());
         gate = world.FindByName("AgeGate");
     }
@@ -133,9 +133,10 @@ TEST(AdsAgeGate, ATapOnConfirmDoesNotReachTheMenuButtonUnderIt) {
         "components": {"Canvas": {}}, "children": [{"name": "Play", "components": {
           "UiRect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
           "Button": {}}}]}]})",
-                                  "menu.json", hw::Assets::Default(), errors));
+                                  "menu.json", hw::Assets::Of(scene.world), errors));
     int plays = 0;
-    scene.world.FindByName("Play")->Get<hw::Button>()->onClick.Add([&] { ++plays; });
+    const hw::Subscription listening =
+        scene.world.FindByName("Play")->Get<hw::Button>()->onClick.Add([&] { ++plays; });
     auto input = std::make_unique<FingerScript>();
     FingerScript& finger = *input;
     scene.world.SetInputSource(std::move(input));

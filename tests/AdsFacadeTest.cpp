@@ -163,8 +163,8 @@ TEST(AdsFacade, ASecondFacadeKeepsTheFirstSharedButActivatesItsOwnManagers) {
     hw::SceneErrors errors;
     ASSERT_TRUE(hw::LoadSceneText(scene.world,
                                   adstest::AdsSceneText({.appodeal = true, .childAge = 16}),
-                                  "second.json", hw::Assets::Default(), errors));
-    EXPECT_EQ(MultipleAdsManager::Instance.Get(), scene.facade);
+                                  "second.json", hw::Assets::Of(scene.world), errors));
+    EXPECT_EQ(MultipleAdsManager::Instance(scene.world).Get(), scene.facade);
     hw::GameObject* second = scene.world.Roots().back();
     ASSERT_NE(second->Get<MultipleAdsManager>(), scene.facade);
     auto* appodeal = second->Child(1)->Get<AppodealManager>();

@@ -80,7 +80,7 @@ TEST_P(AdsFaultMatrix, NoContinuationRunsTwiceOrOffTheMainThread) {
     EXPECT_EQ(scene.sim->Showing(), "");
     EXPECT_FALSE(scene.world.Time().Held()) << "the game goes on";
     // The facade and its managers outlive the scene change.
-    EXPECT_TRUE(MultipleAdsManager::Instance);
+    EXPECT_TRUE(MultipleAdsManager::Instance(scene.world));
     EXPECT_TRUE(c.admob ? bool(scene.facade->adsManager) : bool(scene.facade->appodealManager));
 }
 

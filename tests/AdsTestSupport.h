@@ -60,9 +60,9 @@ class AdsScene {
         sim = &hw::AdSimulation::Install(world, settings);
         hw::SceneErrors errors;
         const bool loaded =
-            hw::LoadSceneText(world, AdsSceneText(o), "ads.json", hw::Assets::Default(), errors);
+            hw::LoadSceneText(world, AdsSceneText(o), "ads.json", hw::Assets::Of(world), errors);
         EXPECT_TRUE(loaded) << (errors.empty() ? std::string() : errors.front().Format());
-        facade = MultipleAdsManager::Instance.Get();
+        facade = MultipleAdsManager::Instance(world).Get();
         admob = facade->adsManager.Get();
         appodeal = facade->appodealManager.Get();
     }

@@ -40,7 +40,7 @@ TEST(FlockContact, TrackOfPrefabsGrowsChickensThroughRealContacts) {
     hw::InstallPhysics(world);
     gametest::AddSoundPlayer(world, "Sound");
     hw::SceneErrors errors;
-    ASSERT_TRUE(hw::LoadSceneText(world, kTrack, "track.json", hw::Assets::Default(), errors))
+    ASSERT_TRUE(hw::LoadSceneText(world, kTrack, "track.json", hw::Assets::Of(world), errors))
         << (errors.empty() ? "" : errors[0].Format());
     hw::GameObject* group = world.FindWithTag("Player");
     auto& walker = group->Add<Walker>();

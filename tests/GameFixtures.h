@@ -37,7 +37,7 @@ inline hw::RecordingAudio& Recorded(hw::World& world) {
 inline bool StartShippedScene(hw::World& world, int index) {
     hw::InstallPhysics(world);
     hw::SceneErrors errors;
-    hw::RegisterScenes(world, hw::Assets::Default(), errors);
+    hw::RegisterScenes(world, hw::Assets::Of(world), errors);
     world.SetScreenSize(hw::Vec2(540, 960));
     return world.LoadSceneNow(index);
 }

@@ -2,9 +2,11 @@
 // the level-select screen and the levels, and the progress it keeps.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "GameFixtures.h"
+#include "MultiplePluginAds/MultipleAdsManager.h"
 #include "MultiplePluginAds/SplashLoader.h"
 #include "Scenes/LevelManager.h"
 #include "Scripts/MenuManager.h"
@@ -137,20 +139,20 @@ TEST_F(LevelRoad, ASecondManagerRemovesItselfAndOnePressLoadsOneScene) {
     RegisterRoad(world, loads);
     ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kLevelSelect));
     hw::RunHeadlessFrames(world, 1);
-    LevelManager* first = LevelManager::Instance.Get();
+    LevelManager* first = LevelManager::Instance(world).Get();
     ASSERT_NE(first, nullptr);
     // Back to the level select: its copy of the manager goes, the first stays.
     ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kMainMenu));
     ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kLevelSelect));
     hw::RunHeadlessFrames(world, 2);
-    EXPECT_EQ(LevelManager::Instance.Get(), first);
+    EXPECT_EQ(LevelManager::Instance(world).Get(), first);
     EXPECT_EQ(world.FindByName("LevelManager"), &first->Object());
     int managers = 0;
     for (hw::GameObject* o : world.Objects()) managers += o->Get<LevelManager>() != nullptr;
     EXPECT_EQ(managers, 1);
 
     loads = 0;
-    hw::LevelSelect::Pressed().Raise(Button(2));
+    hw::LevelSelect::Pressed(world).Raise(Button(2));
     hw::RunHeadlessFrames(world, 1);
     EXPECT_EQ(world.ActiveSceneIndex(), BuildIndex::OfLevel(2));
     EXPECT_EQ(loads, 1);
@@ -164,7 +166,7 @@ TEST_F(LevelRoad, PressesLoadTheirLevelAndOutsideOneToTenTheStartScene) {
         RegisterRoad(world, loads);
         ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kLevelSelect));
         hw::RunHeadlessFrames(world, 1);
-        hw::LevelSelect::Pressed().Raise(Button(c.pressed));
+        hw::LevelSelect::Pressed(world).Raise(Button(c.pressed));
         hw::RunHeadlessFrames(world, 1);
         EXPECT_EQ(world.ActiveSceneIndex(), c.scene) << "pressed " << c.pressed;
     }
@@ -224,6 +226,46 @@ TEST_F(LevelRoad, ProgressIsStoredAndReadBackByTheNextRunsFirstManager) {
     EXPECT_EQ(Entries(world)[0].score, 1);
     EXPECT_EQ(Entries(world)[1].score, 1);
     EXPECT_EQ(Entries(world)[2].score, 0);
+}
+
+// Two runs in one process at once: each world has its own level manager, sound player and ads
+// facade as the class-wide instances, its own assets and its own level-select event, and neither
+// sees the other's.
+TEST_F(LevelRoad, TwoWorldsAliveAtOnceShareNoInstanceAndNoLevelSelectEvent) {
+    struct Run {
+        hw::World world;
+        LevelManager* levels = nullptr;
+        hw::GameObject* sound = nullptr;
+        MultipleAdsManager* ads = nullptr;
+    };
+    std::array<Run, 2> runs;
+    for (Run& r : runs) {
+        RegisterEmptyScenes(r.world, {BuildIndex::OfLevel(2)});
+        r.levels = &r.world.CreateObject("LevelManager").Add<LevelManager>();
+        r.sound = &gametest::AddSoundPlayer(r.world, "Sound");
+        r.ads = &r.world.CreateObject("Ads").Add<MultipleAdsManager>();
+        hw::RunHeadlessFrames(r.world, 1);  // the manager listens from its first frame
+    }
+    for (Run& r : runs) {
+        EXPECT_EQ(LevelManager::Instance(r.world).Get(), r.levels);
+        EXPECT_EQ(SoundManagerScript::instance(r.world).Get(), r.sound);
+        EXPECT_EQ(MultipleAdsManager::Instance(r.world).Get(), r.ads);
+        EXPECT_EQ(hw::LevelSelect::Pressed(r.world).Count(), 1u);
+    }
+    EXPECT_NE(&hw::Assets::Of(runs[0].world), &hw::Assets::Of(runs[1].world));
+
+    hw::LevelSelect::Pressed(runs[0].world).Raise(Button(2));
+    for (Run& r : runs) hw::RunHeadlessFrames(r.world, 1);
+    EXPECT_EQ(runs[0].world.ActiveSceneIndex(), BuildIndex::OfLevel(2));
+    EXPECT_EQ(runs[1].world.ActiveSceneIndex(), -1) << "the other run heard no press";
+
+    // One world's level manager removed, that world's place and listener go; the other's stay.
+    runs[0].world.Destroy(runs[0].levels->Object());
+    hw::RunHeadlessFrames(runs[0].world, 1);
+    EXPECT_FALSE(LevelManager::Instance(runs[0].world));
+    EXPECT_EQ(hw::LevelSelect::Pressed(runs[0].world).Count(), 0u);
+    EXPECT_EQ(LevelManager::Instance(runs[1].world).Get(), runs[1].levels);
+    EXPECT_EQ(hw::LevelSelect::Pressed(runs[1].world).Count(), 1u);
 }
 
 }  // namespace

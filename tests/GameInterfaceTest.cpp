@@ -356,11 +356,11 @@ TEST(AdsFacade, FirstIsSharedAndSurvivesLaterOnesStayInTheirScene) {
                              return true;
                          }});
     ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kStart));
-    MultipleAdsManager* first = MultipleAdsManager::Instance.Get();
+    MultipleAdsManager* first = MultipleAdsManager::Instance(world).Get();
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kFirstLevel));
     ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kFirstLevel));
-    EXPECT_EQ(MultipleAdsManager::Instance.Get(), first);
+    EXPECT_EQ(MultipleAdsManager::Instance(world).Get(), first);
     EXPECT_EQ(first->Object().Name(), "Ads");
     EXPECT_NE(world.FindByName("LevelAds"), nullptr) << "a later facade is not removed";
 }
@@ -369,8 +369,8 @@ TEST(AdsFacade, WithoutANetworkInterstitialsGoOnAndRewardedRequestsFallBackAtOnc
     hw::World world;
     world.CreateObject("Ads").Add<MultipleAdsManager>();
     int rewards = 0, fallbacks = 0, continued = 0;
-    MultipleAdsManager::Instance->RewardedAds([&] { ++rewards; }, [&] { ++fallbacks; });
-    MultipleAdsManager::Instance->InterstitialAds([&] { ++continued; });
+    MultipleAdsManager::Instance(world)->RewardedAds([&] { ++rewards; }, [&] { ++fallbacks; });
+    MultipleAdsManager::Instance(world)->InterstitialAds([&] { ++continued; });
     EXPECT_EQ(rewards, 0);
     EXPECT_EQ(fallbacks, 1);
     EXPECT_EQ(continued, 1);

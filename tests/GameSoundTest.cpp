@@ -25,53 +25,32 @@ std::vector<hw::GameObject*> SoundPlayers(const hw::World& world) {
 TEST(SoundPlayer, FirstOneSurvivesLoadsOfScenesThatBringTheirOwn) {
     hw::World world;
     SoundUser* user = nullptr;
-    world.RegisterScene(BuildIndex::kMainMenu, {"menu", [](hw::World& w) {
-                                                    AddSoundPlayer(w, "MenuSound");
-                                                    return true;
-                                                }});
-    world.RegisterScene(BuildIndex::kFirstLevel, {"level", [&user](hw::World& w) {
-                                                      // The user is created first in the file, the
-                                                      // copy after it.
-                                                      user =
-                                                          &w.CreateObject("User").Add<SoundUser>();
-                                                      AddSoundPlayer(w, "LevelSound");
-                                                      return true;
-                                                  }});
-    ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kMainMenu));
+    const int menu = BuildIndex::kMainMenu, level = BuildIndex::kFirstLevel;
+    world.RegisterScene(menu, {"menu", [](hw::World& w) {
+                                   AddSoundPlayer(w, "MenuSound");
+                                   return true;
+                               }});
+    world.RegisterScene(level, {"level", [&user](hw::World& w) {
+                                    // The user is created first in the file, the copy after it.
+                                    user = &w.CreateObject("User").Add<SoundUser>();
+                                    AddSoundPlayer(w, "LevelSound");
+                                    return true;
+                                }});
+    ASSERT_TRUE(world.LoadSceneNow(menu));
     hw::GameObject* first = world.FindWithTag("SoundManager");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(SoundManagerScript::instance.Get(), first);
+    EXPECT_EQ(SoundManagerScript::instance(world).Get(), first);
 
-    for (int scene : {BuildIndex::kFirstLevel, BuildIndex::kMainMenu, BuildIndex::kFirstLevel}) {
+    for (int scene : {level, menu, level}) {
         ASSERT_TRUE(world.LoadSceneNow(scene));
         gametest::RunSeconds(world, 0.05);
         const auto players = SoundPlayers(world);
         ASSERT_EQ(players.size(), 1u) << "after loading scene " << scene;
         EXPECT_EQ(players[0], first);
     }
-    EXPECT_EQ(SoundManagerScript::instance.Get(), first);
+    EXPECT_EQ(SoundManagerScript::instance(world).Get(), first);
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->found, first);
-}
-
-TEST(SoundPlayer, InstanceOfAnEndedWorldIsNotKept) {
-    {
-        hw::World old;
-        AddSoundPlayer(old, "OldSound");
-        ASSERT_TRUE(SoundManagerScript::instance);
-    }
-    EXPECT_FALSE(SoundManagerScript::instance);
-    hw::World world;
-    world.RegisterScene(BuildIndex::kMainMenu, {"menu", [](hw::World& w) {
-                                                    AddSoundPlayer(w, "NewSound");
-                                                    return true;
-                                                }});
-    world.RegisterScene(BuildIndex::kLevelSelect, {"empty", [](hw::World&) { return true; }});
-    ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kMainMenu));
-    ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kLevelSelect));
-    hw::GameObject* survivor = world.FindWithTag("SoundManager");
-    ASSERT_NE(survivor, nullptr);
-    EXPECT_EQ(survivor->Name(), "NewSound");
 }
 
 TEST(SoundPlayer, PlaySFXClipRestartsTheSourceAtTheIndex) {

@@ -38,7 +38,7 @@ TEST(Soak, LevelsInARowWithPausesRestartsFocusLossesAndSceneChanges) {
     InstallPhysics(world);
     world.SetStore(std::make_unique<MemoryStore>());
     SceneErrors errors;
-    RegisterScenes(world, Assets::Default(), errors);
+    RegisterScenes(world, Assets::Of(world), errors);
     ASSERT_TRUE(errors.empty()) << errors.front().Format();
     auto owned = std::make_unique<AutoplayBot>(world, AutoplayBot::Strategy::win);
     AutoplayBot& bot = *owned;

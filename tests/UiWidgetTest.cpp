@@ -148,7 +148,7 @@ TEST_F(Ui, ButtonClickCallsTheBoundOperation) {
     button.target = target.Handle();
     button.method = "Hit";
     int listened = 0;
-    button.onClick.Add([&] { ++listened; });
+    const Subscription listening = button.onClick.Add([&] { ++listened; });
 
     Tap(Vec2(270, 480));
     EXPECT_EQ(counter.hits, 1);
@@ -247,13 +247,13 @@ TEST_F(Ui, ElementDrawsFaceThenWidgetsThenLabelTintedByItsVisuals) {
     EXPECT_EQ(items[2].text, "7");
 }
 
-TEST_F(Ui, HandlersEndWithTheirSubscriber) {
+TEST_F(Ui, HandlersEndWithTheirOwner) {
     GameObject& o = Element("Play", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(200, 100));
     auto& button = o.Add<Button>();
     auto& listener = world_.CreateObject("Listener").Add<Counter>();
     auto& other = world_.CreateObject("Other").Add<Counter>();
     int plain = 0;
-    button.onClick.Add([&] { ++plain; });
+    Subscription listening = button.onClick.Add([&] { ++plain; });
     button.onClick.Add(listener, [&listener] { listener.Hit(); });
     button.onClick.Add(other, [&other] { other.Hit(); });
     button.Click();
@@ -265,20 +265,20 @@ TEST_F(Ui, HandlersEndWithTheirSubscriber) {
     EXPECT_EQ(plain, 2);
     EXPECT_EQ(other.hits, 2);
     // The event may go first: the subscriber's removal later finds nothing to drop.
+    // A subscription's end drops its handler.
+    listening.Cancel();
+    EXPECT_EQ(button.onClick.Count(), 1u);
+    button.Click();
+    EXPECT_EQ(plain, 2);
+    EXPECT_EQ(other.hits, 3);
+    // The event may go first: the subscriber's removal, and the subscription's end, later find
+    // nothing to drop.
+    Subscription outlived = button.onClick.Add([&] { ++plain; });
     world_.Destroy(o);
     world_.Frame(16667);
     world_.Destroy(other);
     world_.Frame(16667);
-
-    // A class-wide event keeps no handler of a world that has ended.
-    const size_t before = LevelSelect::Pressed().Count();
-    {
-        World ended;
-        auto& c = ended.CreateObject("Listener").Add<Counter>();
-        LevelSelect::Pressed().Add(c, [&c](const LevelButton&) { c.Hit(); });
-        EXPECT_EQ(LevelSelect::Pressed().Count(), before + 1);
-    }
-    EXPECT_EQ(LevelSelect::Pressed().Count(), before);
+    outlived.Cancel();
 }
 
 TEST_F(Ui, SliderRaisesValueChangedOncePerChange) {
@@ -292,7 +292,7 @@ TEST_F(Ui, SliderRaisesValueChangedOncePerChange) {
     slider.onValueChangedTargets = {target.Handle()};
     slider.onValueChangedMethods = {"HitWith"};
     std::vector<float> seen;
-    slider.onValueChanged.Add([&](float v) { seen.push_back(v); });
+    const Subscription listening = slider.onValueChanged.Add([&](float v) { seen.push_back(v); });
 
     slider.SetValue(12.4f);
     slider.SetValue(12.2f);  // rounds to the same whole number: no event
@@ -372,14 +372,14 @@ TEST_F(Ui, LevelSelectShowsTheDatabaseAndRaisesPressed) {
     EXPECT_EQ(buttons[9].levelNumber, 10);
 
     std::vector<int> pressed;
-    const int id =
-        LevelSelect::Pressed().Add([&](const LevelButton& b) { pressed.push_back(b.levelNumber); });
+    Subscription listening = LevelSelect::Pressed(world_).Add(
+        [&](const LevelButton& b) { pressed.push_back(b.levelNumber); });
     Tap(buttons[1].rect.Center());
     Tap(buttons[2].rect.Center());  // locked
     // The control reads the database afresh: unlocking shows at once.
     db.entries[2].locked = false;
     Tap(buttons[2].rect.Center());
-    LevelSelect::Pressed().Remove(id);
+    listening.Cancel();
     EXPECT_EQ(pressed, (std::vector<int>{2, 3}));
     EXPECT_EQ(select.Buttons()[1].look, LevelLook::completed);
 }
@@ -403,8 +403,8 @@ TEST_F(Ui, LevelSelectScrollsWholeRowsWhenTheyDoNotFit) {
     };
     EXPECT_EQ(shown(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
     std::vector<int> pressed;
-    const int id =
-        LevelSelect::Pressed().Add([&](const LevelButton& b) { pressed.push_back(b.levelNumber); });
+    Subscription listening = LevelSelect::Pressed(world_).Add(
+        [&](const LevelButton& b) { pressed.push_back(b.levelNumber); });
     const Vec2 level7 = select.Buttons()[6].rect.Center();  // below the rectangle
     Tap(level7);
     EXPECT_TRUE(pressed.empty()) << "a row out of view takes no press";
@@ -419,7 +419,7 @@ TEST_F(Ui, LevelSelectScrollsWholeRowsWhenTheyDoNotFit) {
     EXPECT_EQ(shown(), (std::vector<int>{7, 8, 9, 10}));
     EXPECT_TRUE(pressed.empty());
     Tap(select.Buttons()[9].rect.Center());
-    LevelSelect::Pressed().Remove(id);
+    listening.Cancel();
     EXPECT_EQ(pressed, (std::vector<int>{10}));
 }
 
@@ -437,7 +437,7 @@ TEST_F(Ui, TheBackKeyClicksTheTopmostButtonThatAnswersIt) {
     GameObject& panel = Element("Panel", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(400, 400));
     Button& resume = button("Resume", &panel, true);
     int resumed = 0;
-    resume.onClick.Add([&] { ++resumed; });
+    const Subscription listening = resume.onClick.Add([&] { ++resumed; });
     button("Menu", &panel, false);
 
     pointer_->back = true;

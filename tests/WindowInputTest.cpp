@@ -273,7 +273,7 @@ TEST_F(WindowInput, AStillPictureIsNotDrawnAgainUntilItChangesOrIsExposed) {
 // game time stops until the player resumes.
 TEST_F(WindowInput, BackFromTheBackgroundLevelOneShowsItsPausePanel) {
     SceneErrors errors;
-    RegisterScenes(world_, Assets::Default(), errors);
+    RegisterScenes(world_, Assets::Of(world_), errors);
     InstallPhysics(world_);
     ASSERT_TRUE(world_.LoadSceneNow(BuildIndex::kFirstLevel));
     for (int i = 0; i < 30; ++i) Pass();
@@ -293,7 +293,7 @@ TEST_F(WindowInput, BackFromTheBackgroundLevelOneShowsItsPausePanel) {
 // select, a click on level 1's button opens level 1, each through the real window loop.
 TEST_F(WindowInput, MouseClicksLeadFromTheStartSceneIntoLevelOne) {
     SceneErrors errors;
-    RegisterScenes(world_, Assets::Default(), errors);
+    RegisterScenes(world_, Assets::Of(world_), errors);
     InstallPhysics(world_);
     world_.GetStore().SetInt("UserAge", 10);  // no age screen over the menu
     world_.SetScreenSize(size_);

@@ -294,7 +294,7 @@ TEST_P(WindowRender, TiltedRoundShapesShowOutToTheirFarthestParts) {
 
 TEST_P(WindowRender, LevelOneShowsItsTrackAndEggsWhereTheyStand) {
     SceneErrors errors;
-    RegisterScenes(world_, Assets::Default(), errors);
+    RegisterScenes(world_, Assets::Of(world_), errors);
     if (!world_.Scenes().count(3)) GTEST_SKIP() << "no level 1 scene yet";
     InstallPhysics(world_);
     ASSERT_TRUE(world_.LoadSceneNow(BuildIndex::kFirstLevel));

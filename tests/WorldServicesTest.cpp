@@ -1,5 +1,5 @@
 // State kept by a world, not by the process: materials, shown-component lists and level
-// databases; and the class-wide instance rule.
+// databases; and the class-wide instance rule, one place per world.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -48,41 +48,43 @@ TEST(WorldServices, TwoWorldsShareNoMaterialsShownListsOrLevelDatabases) {
 
 class Solo : public Component {
   public:
-    static ClassInstance<Solo> Instance;
     static LaterInstance later;
-    void OnCreate() override { Instance.Claim(*this, later); }
+    void OnCreate() override { ClassInstance<Solo>::Of(GetWorld()).Claim(*this, later); }
     static void Describe(TypeBuilder<Solo>& t) { t.Name("TestSolo"); }
 };
-ClassInstance<Solo> Solo::Instance;
 LaterInstance Solo::later = LaterInstance::removesItsObject;
 
 TEST(WorldServices, FirstInstanceClaimsAndSurvivesLoadsLaterOnesFollowTheirRule) {
     for (LaterInstance rule : {LaterInstance::removesItsObject, LaterInstance::staysInItsScene}) {
         Solo::later = rule;
-        {
-            World world;
-            world.RegisterScene(1, {"scene", [](World& w) {
-                                        w.CreateObject("Copy").Add<Solo>();
-                                        return true;
-                                    }});
-            Solo& first = world.CreateObject("First").Add<Solo>();
-            EXPECT_EQ(Solo::Instance.Get(), &first);
-            ASSERT_TRUE(world.LoadSceneNow(1));
-            EXPECT_EQ(Solo::Instance.Get(), &first);  // survived the load
-            GameObject* copy = world.FindByName("Copy");
-            if (rule == LaterInstance::removesItsObject) {
-                EXPECT_EQ(copy, nullptr);  // inactive at once, gone at the end of the frame
-                world.Frame(16667);
-                EXPECT_EQ(world.ObjectCount(), 1u);
-            } else {
-                ASSERT_NE(copy, nullptr);
-                EXPECT_EQ(world.ObjectCount(), 2u);
-            }
+        World world;
+        world.RegisterScene(1, {"scene", [](World& w) {
+                                    w.CreateObject("Copy").Add<Solo>();
+                                    return true;
+                                }});
+        Solo& first = world.CreateObject("First").Add<Solo>();
+        const ClassInstance<Solo>& place = ClassInstance<Solo>::Of(world);
+        EXPECT_EQ(place.Get(), &first);
+        ASSERT_TRUE(world.LoadSceneNow(1));
+        EXPECT_EQ(place.Get(), &first);  // survived the load
+        GameObject* copy = world.FindByName("Copy");
+        if (rule == LaterInstance::removesItsObject) {
+            EXPECT_EQ(copy, nullptr);  // inactive at once, gone at the end of the frame
+            world.Frame(16667);
+            EXPECT_EQ(world.ObjectCount(), 1u);
+        } else {
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(world.ObjectCount(), 2u);
         }
-        EXPECT_FALSE(Solo::Instance) << "cleared when its world ended";
-        World next;
-        Solo& again = next.CreateObject("Again").Add<Solo>();
-        EXPECT_EQ(Solo::Instance.Get(), &again);
+        // Another world alive at the same time has a place of its own.
+        World other;
+        Solo& own = other.CreateObject("Own").Add<Solo>();
+        EXPECT_EQ(ClassInstance<Solo>::Of(other).Get(), &own);
+        EXPECT_EQ(place.Get(), &first);
+        world.Destroy(first.Object());
+        world.Frame(16667);
+        EXPECT_FALSE(place) << "empty once its holder is removed";
+        EXPECT_EQ(ClassInstance<Solo>::Of(other).Get(), &own);
     }
 }
 

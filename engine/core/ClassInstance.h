@@ -1,14 +1,13 @@
 // The class-wide instance of a component class, reached by game code without a look-up (the one
-// sound player, the one ads facade, the one level manager). Every such class follows one rule:
-//   - the first component of the class to be created claims the place, and its object survives
-//     scene loads;
+// sound player, the one ads facade, the one level manager). It belongs to a world's run: each
+// world has its own place per class (a world service), so two worlds in one process never see
+// each other's instance. Every such class follows one rule:
+//   - the first component of the class created in the world claims the place, and its object
+//     survives scene loads;
 //   - a later one leaves the place as it is and, as its class chooses, either removes its own
 //     object at once (deactivated first, so that the components of its scene that look the object
 //     up while they are created find the first one) or stays an ordinary object of its scene;
-//   - the place reads empty once the holder is removed, so it is cleared when the holder's world
-//     ends (every object leaves then) and the first such component of the next world claims it.
-// The place is class-wide, not per world: while it is held, a component of the class in another
-// live world is a later one like any other.
+//   - the place reads empty once the holder is removed.
 #pragma once
 
 #include <type_traits>
@@ -21,12 +20,15 @@ namespace hw {
 
 enum class LaterInstance { removesItsObject, staysInItsScene };
 
-// T is the component class, or GameObject for a place that holds the holder's object.
-template <class T>
+// The place of class `Class` in one world. It holds the component (Held = Class), or its object
+// (Held = GameObject).
+template <class Class, class Held = Class>
 class ClassInstance {
   public:
-    // Called by the claimer (a T, or a component of the object to hold) from its OnCreate.
-    // Returns whether it holds the place now.
+    static ClassInstance& Of(World& world) { return world.Service<ClassInstance>(); }
+
+    // Called by the claimer (a component of the class) from its OnCreate. Returns whether it
+    // holds the place now.
     bool Claim(Component& claimer, LaterInstance later) {
         if (Holds(claimer)) return true;
         if (Get()) {
@@ -36,26 +38,26 @@ class ClassInstance {
             }
             return false;
         }
-        if constexpr (std::is_same_v<T, GameObject>)
+        if constexpr (std::is_same_v<Held, GameObject>)
             ref_ = claimer.Object().Handle();
         else
-            ref_ = claimer.Handle<T>();
+            ref_ = claimer.Handle<Held>();
         claimer.GetWorld().KeepAcrossLoads(claimer.Object());
         return true;
     }
 
-    T* Get() const { return ref_.Get(); }
-    T* operator->() const { return Get(); }
+    Held* Get() const { return ref_.Get(); }
+    Held* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
 
   private:
     bool Holds(Component& claimer) const {
-        if constexpr (std::is_same_v<T, GameObject>)
+        if constexpr (std::is_same_v<Held, GameObject>)
             return Get() == &claimer.Object();
         else
             return Get() == &claimer;
     }
-    Ref<T> ref_;
+    Ref<Held> ref_;
 };
 
 }  // namespace hw

@@ -118,9 +118,10 @@ class World {
     int LayerIndex(std::string_view name) const;
     const std::vector<std::string>& LayerNames() const { return layers_; }
     int AddLayer(std::string name);
-    // Services that engine systems and backends keep per world, one per type (the shown lists,
-    // the materials, the level databases, the simulated ad networks, the screen overlay;
-    // engine/core/WorldService.h). They go when the world ends, after its objects.
+    // Services that engine systems, backends and the game keep per world, one per type (the
+    // shown lists, the materials, the level databases, the assets, the simulated ad networks,
+    // the screen overlay, the class-wide instances; engine/core/WorldService.h). They go when
+    // the world ends, after its objects.
     // The world's instance of T, made on first use.
     template <class T>
     T& Service() {

@@ -1,7 +1,9 @@
 // State that belongs to one world rather than to the process: the shown-component lists, the
-// named materials, the level databases. Each kind is a class with a default constructor; a world
-// makes its one instance of it on first use and destroys it when the world ends, after the
-// world's objects, so two worlds in one process share none of it.
+// named materials, the level databases, the assets, the level-select event, the places of the
+// class-wide instances. Each kind is a class with a default constructor (or one handed to the
+// world with World::SetService); a world makes its one instance of it on first use and destroys
+// it when the world ends, after the world's objects, so two worlds in one process share none of
+// it.
 #pragma once
 
 #include <atomic>

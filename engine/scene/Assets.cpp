@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/TextFile.h"
+#include "engine/core/World.h"
 #include "engine/scene/DataFiles.h"
 #include "engine/scene/JsonFile.h"
 
@@ -17,9 +18,9 @@ std::string Assets::DefaultDir() {
     return DefaultAssetFolder();
 }
 
-Assets& Assets::Default() {
-    static Assets assets(DefaultAssetSource());
-    return assets;
+Assets& Assets::Of(World& world) {
+    if (Assets* assets = world.FindService<Assets>()) return *assets;
+    return world.SetService(std::make_shared<Assets>(DefaultAssetSource()));
 }
 
 std::string Assets::ReadText(const std::string& path, size_t maxBytes, std::string& text) const {

@@ -1,7 +1,9 @@
 // The game's assets: scenes/, prefabs/, the shared materials.json and layers.json, and the
 // data files sounds.json and levels.json (engine/scene/DataFiles.h), all read through one asset
 // source (engine/core/AssetSource.h: a folder, a phone's package, memory). Prefabs are read
-// once, on first use, and kept; scene loads and prefab instances at run time share them.
+// once, on first use, and kept; scene loads and prefab instances at run time share them. A world
+// has its own assets (Of), so two worlds in one process share no cache; a tool or a benchmark
+// that wants several worlds to share one reads through an Assets of its own.
 #pragma once
 
 #include <map>
@@ -21,14 +23,16 @@
 
 namespace hw {
 
+class World;
+
 class Assets {
   public:
     // The assets of a folder on disk.
     explicit Assets(std::string dir);
     explicit Assets(std::shared_ptr<const AssetSource> source);
-    // The program's assets, from DefaultAssetSource(): a phone's package, $HATCHWAY_ASSETS, or
-    // the source tree's assets folder.
-    static Assets& Default();
+    // The world's assets: those of DefaultAssetSource() (a phone's package, $HATCHWAY_ASSETS, or
+    // the source tree's assets folder), read on first use and kept until the world ends.
+    static Assets& Of(World& world);
     static std::string DefaultDir();
 
     const AssetSource& Source() const { return *source_; }

@@ -205,7 +205,8 @@ SceneErrors LintAssets(Assets& assets) {
 int RunLint(const std::vector<std::string>& files, std::FILE* out) {
     SceneErrors findings;
     if (files.empty()) {
-        findings = LintAssets(Assets::Default());
+        Assets assets(DefaultAssetSource());
+        findings = LintAssets(assets);
     } else {
         namespace fs = std::filesystem;
         std::map<std::string, std::unique_ptr<Assets>> folders;

@@ -73,6 +73,11 @@ GameObject* InstantiatePrefab(World& world, std::string_view prefab, GameObject*
     return object;
 }
 
+GameObject* InstantiatePrefab(World& world, std::string_view prefab, GameObject* parent,
+                              Vec3 position) {
+    return InstantiatePrefab(world, prefab, parent, position, Assets::Of(world));
+}
+
 std::vector<SceneFile> FindScenes(Assets& assets, SceneErrors& errors) {
     std::vector<SceneFile> scenes;
     std::map<int, std::string> byIndex;

@@ -23,9 +23,11 @@ bool LoadSceneText(World& world, const std::string& text, const std::string& fil
                    SceneErrors& errors);
 
 // Spawns a prefab at a world position under `parent` (nullptr: as a root). Problems go to the
-// world's log and give nullptr.
+// world's log and give nullptr. The prefab is read from `assets`, or from the world's own.
 GameObject* InstantiatePrefab(World& world, std::string_view prefab, GameObject* parent,
-                              Vec3 position, Assets& assets = Assets::Default());
+                              Vec3 position, Assets& assets);
+GameObject* InstantiatePrefab(World& world, std::string_view prefab, GameObject* parent,
+                              Vec3 position);
 
 struct SceneFile {
     std::string path;  // the asset's name, "scenes/level1.json"

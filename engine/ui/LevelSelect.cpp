@@ -4,11 +4,19 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/World.h"
+
 namespace hw {
 
-Event<const LevelButton&>& LevelSelect::Pressed() {
-    static Event<const LevelButton&> pressed;
-    return pressed;
+namespace {
+// The world's pressed event, which every level-select control of the world raises.
+struct PressedEvent {
+    Event<const LevelButton&> event;
+};
+}  // namespace
+
+Event<const LevelButton&>& LevelSelect::Pressed(World& world) {
+    return world.Service<PressedEvent>().event;
 }
 
 std::vector<LevelButton> LevelSelect::Buttons() const {
@@ -55,7 +63,7 @@ void LevelSelect::Press(int index) {
     const auto buttons = Buttons();
     if (index < 0 || static_cast<size_t>(index) >= buttons.size()) return;
     if (buttons[static_cast<size_t>(index)].look == LevelLook::locked) return;
-    Pressed().Raise(buttons[static_cast<size_t>(index)]);
+    Pressed(GetWorld()).Raise(buttons[static_cast<size_t>(index)]);
 }
 
 int LevelSelect::Rows() const {

@@ -2,9 +2,10 @@
 // inside its rectangle. A button shows floor(3 * score / maxScore) stars; a locked entry cannot be
 // pressed and shows a lock instead of its number; an unlocked entry followed by a locked one has
 // the next-level look, the other unlocked ones the completed look. Pressing an unlocked button
-// raises the class-wide Pressed event, shared by every level-select control. When the rows do not
-// all fit in its rectangle (a landscape screen), a drag scrolls them, settling on whole rows, and
-// only the rows inside the rectangle show and take presses.
+// raises the world's Pressed event, shared by every level-select control of that world (the
+// level manager listens to it across scene loads). When the rows do not all fit in its rectangle
+// (a landscape screen), a drag scrolls them, settling on whole rows, and only the rows inside the
+// rectangle show and take presses.
 #pragma once
 
 #include <string>
@@ -55,7 +56,7 @@ class LevelSelect : public Component, public Interactive, public UiVisual {
     void OnRelease(Vec2 screen) override;
     void AddUiItems(const UiElementFrame& frame, std::vector<UiItem>& out) override;
 
-    static Event<const LevelButton&>& Pressed();
+    static Event<const LevelButton&>& Pressed(World& world);
     static void Describe(TypeBuilder<LevelSelect>& t);
 
   private:

@@ -15,19 +15,20 @@ std::string FloatText(float v) {
     return std::string(buffer, ec == std::errc() ? end : buffer);
 }
 
-bool StartAdvertising(hw::Log& log) {
-    if (!MultipleAdsManager::Instance) {
-        log.Error("the age screen found no ads facade");
+bool StartAdvertising(hw::World& world) {
+    auto& ads = MultipleAdsManager::Instance(world);
+    if (!ads) {
+        world.GetLog().Error("the age screen found no ads facade");
         return false;
     }
-    MultipleAdsManager::Instance->AdsInitialization();
+    ads->AdsInitialization();
     return true;
 }
 }  // namespace
 
 void Age::OnCreate() {
     if (!GetStore().HasKey("UserAge")) return;
-    StartAdvertising(GetLog());
+    StartAdvertising(GetWorld());
     // Hidden at once: a destroyed object would still be drawn in the frame that removes it.
     Object().SetActive(false);
     Destroy(Object());
@@ -48,7 +49,7 @@ void Age::Confirm() {
     const int years =
         value >= static_cast<float>(INT_MAX) ? INT_MAX : static_cast<int>(std::trunc(value));
     GetStore().SetInt("UserAge", years);
-    StartAdvertising(GetLog());
+    StartAdvertising(GetWorld());
     Object().SetActive(false);
 }
 

@@ -4,10 +4,8 @@
 #include "MultiplePluginAds/AppodealManager.h"
 #include "engine/core/World.h"
 
-hw::ClassInstance<MultipleAdsManager> MultipleAdsManager::Instance;
-
 void MultipleAdsManager::OnCreate() {
-    Instance.Claim(*this, hw::LaterInstance::staysInItsScene);
+    Instance(GetWorld()).Claim(*this, hw::LaterInstance::staysInItsScene);
     if (appodealAdActivate) {
         appodealManager->Object().SetActive(true);
         appodealManager->childAge = childAge;

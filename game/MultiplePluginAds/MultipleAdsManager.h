@@ -18,7 +18,10 @@ class AppodealManager;
 
 class MultipleAdsManager : public hw::Component {
   public:
-    static hw::ClassInstance<MultipleAdsManager> Instance;
+    // The class-wide instance: the world's first facade, to which every request goes.
+    static hw::ClassInstance<MultipleAdsManager>& Instance(hw::World& world) {
+        return hw::ClassInstance<MultipleAdsManager>::Of(world);
+    }
 
     hw::Ref<AppodealManager> appodealManager;
     hw::Ref<AdsManager> adsManager;

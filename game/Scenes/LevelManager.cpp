@@ -17,24 +17,17 @@ std::string ScoreKey(int levelNumber) {
 }
 }  // namespace
 
-hw::ClassInstance<LevelManager> LevelManager::Instance;
-
 void LevelManager::OnCreate() {
     // A copy goes at once, so that it neither listens nor is found in the rest of this frame.
-    if (Instance.Claim(*this, hw::LaterInstance::removesItsObject)) LoadProgress();
+    if (Instance(GetWorld()).Claim(*this, hw::LaterInstance::removesItsObject)) LoadProgress();
 }
 
 void LevelManager::OnFirstFrame() {
-    if (Instance.Get() != this) return;
-    hw::Ref<LevelManager> self = Handle<LevelManager>();
-    subscription_ = hw::LevelSelect::Pressed().Add([self](const hw::LevelButton& level) {
-        if (self) self->OnLevelButtonPressedCallBack(level);
+    if (Instance(GetWorld()).Get() != this) return;
+    // The level-select screens of every later scene raise the world's one pressed event.
+    hw::LevelSelect::Pressed(GetWorld()).Add(*this, [this](const hw::LevelButton& level) {
+        OnLevelButtonPressedCallBack(level);
     });
-}
-
-void LevelManager::OnRemove() {
-    if (subscription_ != 0) hw::LevelSelect::Pressed().Remove(subscription_);
-    subscription_ = 0;
 }
 
 void LevelManager::UnlockedLevels(int levelNumber) {

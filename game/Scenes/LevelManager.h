@@ -14,12 +14,14 @@
 
 class LevelManager : public hw::Component {
   public:
-    static hw::ClassInstance<LevelManager> Instance;
+    // The class-wide instance: the first level manager of the world's run.
+    static hw::ClassInstance<LevelManager>& Instance(hw::World& world) {
+        return hw::ClassInstance<LevelManager>::Of(world);
+    }
     std::string levelDatabase = "levels";  // the database the level-select screen reads
 
     void OnCreate() override;
     void OnFirstFrame() override;
-    void OnRemove() override;
 
     // Level `levelNumber` (1-based) was finished: the next one unlocks, its score becomes 1.
     void UnlockedLevels(int levelNumber);
@@ -31,5 +33,4 @@ class LevelManager : public hw::Component {
   private:
     // Brings the stored progress into the database.
     void LoadProgress();
-    int subscription_ = 0;  // 0: not listening to the level-select screen
 };

@@ -89,14 +89,15 @@ void GameManager::SkipLevel() {
         if (uIManager) uIManager->NextLevelWithOutAds();
         return;
     }
-    if (!MultipleAdsManager::Instance) {
+    auto& ads = MultipleAdsManager::Instance(GetWorld());
+    if (!ads) {
         GetLog().Error("no ads facade to ask for a rewarded advert");
         return;
     }
     GetWorld().GetTrace().Event("purchase", {{"what", "skip"}, {"paid", "advert"}});
     hw::Ref<UIManager> ui = uIManager;
     hw::Ref<GameManager> self = Handle<GameManager>();
-    MultipleAdsManager::Instance->RewardedAds(
+    ads->RewardedAds(
         [ui] {
             if (ui) ui->NextLevelWithOutAds();
         },

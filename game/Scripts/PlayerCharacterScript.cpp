@@ -120,14 +120,15 @@ void PlayerCharacterScript::AddCapacity() {
         AddCapacityReward();
         return;
     }
-    if (!MultipleAdsManager::Instance) {
+    auto& ads = MultipleAdsManager::Instance(GetWorld());
+    if (!ads) {
         GetLog().Error("no ads facade to ask for a rewarded advert");
         return;
     }
     GetWorld().GetTrace().Event("purchase", {{"what", "capacity"}, {"paid", "advert"}});
     const hw::Ref<PlayerCharacterScript> self = Handle<PlayerCharacterScript>();
     const hw::Ref<GameManager> fallback = gameManager;
-    MultipleAdsManager::Instance->RewardedAds(
+    ads->RewardedAds(
         [self] {
             if (self) self->AddCapacityReward();
         },

@@ -4,12 +4,10 @@
 
 #include "engine/core/World.h"
 
-hw::ClassInstance<hw::GameObject> SoundManagerScript::instance;
-
 void SoundManagerScript::OnCreate() {
     // A copy goes at once, so that the components of its scene that look up the tag
     // "SoundManager" while they are created find the surviving player.
-    instance.Claim(*this, hw::LaterInstance::removesItsObject);
+    instance(GetWorld()).Claim(*this, hw::LaterInstance::removesItsObject);
 }
 
 void SoundManagerScript::PlaySFXClip(int index) {

@@ -12,7 +12,10 @@
 class SoundManagerScript : public hw::Component {
   public:
     std::vector<hw::Ref<hw::AudioSource>> audioSources;
-    static hw::ClassInstance<hw::GameObject> instance;
+    // The class-wide instance: the object of the world's surviving sound player.
+    static hw::ClassInstance<SoundManagerScript, hw::GameObject>& instance(hw::World& world) {
+        return hw::ClassInstance<SoundManagerScript, hw::GameObject>::Of(world);
+    }
 
     void OnCreate() override;
     void PlaySFXClip(int index);

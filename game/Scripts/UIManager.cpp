@@ -127,8 +127,8 @@ void UIManager::Restart() {
     auto then = [self] {
         if (self) self->RestartWithoutAds();
     };
-    if (MultipleAdsManager::Instance)
-        MultipleAdsManager::Instance->InterstitialAds(then);
+    if (auto& ads = MultipleAdsManager::Instance(GetWorld()))
+        ads->InterstitialAds(then);
     else
         then();
 }
@@ -142,16 +142,16 @@ void UIManager::NextLevel() {
     auto then = [self] {
         if (self) self->NextLevelWithOutAds();
     };
-    if (MultipleAdsManager::Instance)
-        MultipleAdsManager::Instance->InterstitialAds(then);
+    if (auto& ads = MultipleAdsManager::Instance(GetWorld()))
+        ads->InterstitialAds(then);
     else
         then();
 }
 
 void UIManager::NextLevelWithOutAds() {
     const int level = BuildIndex::LevelOf(GetWorld().ActiveSceneIndex());
-    if (LevelManager::Instance)
-        LevelManager::Instance->UnlockedLevels(level);
+    if (auto& levels = LevelManager::Instance(GetWorld()))
+        levels->UnlockedLevels(level);
     else
         GetLog().Warning("no level manager to record the finish of level " + std::to_string(level));
     LeaveLevel(BuildIndex::kLevelSelect);
