@@ -471,5 +471,37 @@ TEST_F(Contacts, DynamicBodyTurnedWhileWalkedKeepsToItsMoves) {
     EXPECT_NEAR(glm::length(rb.Velocity()), 0.0f, 1e-3f);
 }
 
+// A dynamic body left standing (walked and turned, then stopped, as the carrier is) keeps its
+// placement to the bit, so that nothing counts it as moved and a still picture is not drawn
+// again.
+TEST_F(Contacts, DynamicBodyAtRestKeepsItsPlacementExactly) {
+    GameObject& carrier = world.CreateObject("carrier");
+    auto& capsule = carrier.Add<CapsuleCollider>();
+    capsule.radius = 0.35f;
+    capsule.height = 1.5f;
+    capsule.center = {0, 0.85f, 0};
+    auto& rb = carrier.Add<RigidBody>();
+    rb.useGravity = false;
+    for (int i = 0; i < 20; ++i) {
+        rb.MovePosition(rb.Position() + Vec3(-0.1f, 0, 0));
+        rb.MoveRotation(glm::slerp(rb.Rotation(), LookRotation(Vec3(-1, 0, 0)), 0.3f));
+        Step();
+    }
+    rb.SetVelocity(Vec3(0));
+    rb.SetAngularVelocity(Vec3(0));
+    Step();
+    const Vec3 position = carrier.Position();
+    const Quat rotation = carrier.Rotation();
+    std::vector<GameObject*> moved;
+    world.TakeMovedObjects(moved);
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        ASSERT_EQ(carrier.Position(), position) << "step " << i;
+        ASSERT_EQ(carrier.Rotation(), rotation) << "step " << i;
+    }
+    world.TakeMovedObjects(moved);
+    EXPECT_EQ(std::count(moved.begin(), moved.end(), &carrier), 0);
+}
+
 }  // namespace
 }  // namespace hw

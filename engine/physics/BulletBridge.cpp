@@ -197,15 +197,16 @@ void PhysicsWorld::SimulateDynamics(float dt) {
     if (!dynamics_) return;
     struct Moving {
         Body* body;
-        Vec3 own;   // the body's own velocity
-        Vec3 move;  // the extra velocity that carries it to its move target in this step
+        Vec3 own;            // the body's own velocity
+        Vec3 move;           // the extra velocity that carries it to its move target in this step
+        btTransform before;  // where the simulation had it before the step
     };
     std::vector<Moving> moving;
     for (auto& [object, rb] : rigidBodies_) {
         Body* found = bodies_.Find(object);
         if (!found || !found->dyn || !found->dyn->dynamic) continue;
         Body& b = *found;
-        Moving m{&b, rb->Velocity(), Vec3(0)};
+        Moving m{&b, rb->Velocity(), Vec3(0), b.dyn->rigid->getWorldTransform()};
         if (rb->hasMove) {
             m.move = (rb->movePosition - b.position) / dt;
             rb->hasMove = false;
@@ -218,11 +219,19 @@ void PhysicsWorld::SimulateDynamics(float dt) {
     dynamics_->world.stepSimulation(dt, 0);
     for (const Moving& m : moving) {
         Body& b = *m.body;
-        const btTransform& t = b.dyn->rigid->getWorldTransform();
-        const btQuaternion q = t.getRotation();
+        btTransform& t = b.dyn->rigid->getWorldTransform();
         GameObject& o = *b.owner;
-        o.SetPosition(FromBt(t.getOrigin()));
-        o.SetRotation(glm::normalize(Quat(q.w(), q.x(), q.y(), q.z())));
+        // Only what the step changed is written back, so that a body at rest does not count as
+        // moved (nor a still picture get drawn again). Contacts never turn a body: without an
+        // angular velocity its rotation is the game's, which the step's pass through a
+        // quaternion would otherwise change in its last bits, step after step.
+        if (t.getOrigin() != m.before.getOrigin()) o.SetPosition(FromBt(t.getOrigin()));
+        if (b.dyn->rigid->getAngularVelocity().isZero()) {
+            t.setBasis(m.before.getBasis());
+        } else {
+            const btQuaternion q = t.getRotation();
+            o.SetRotation(glm::normalize(Quat(q.w(), q.x(), q.y(), q.z())));
+        }
         // The move is not the body's own motion: take it out again, and where a collider
         // stopped the move, do not let that turn into a velocity away from it.
         Vec3 v = FromBt(b.dyn->rigid->getLinearVelocity()) - m.move;
