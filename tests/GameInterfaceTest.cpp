@@ -12,7 +12,9 @@
 #include "Scripts/PlayerManager.h"
 #include "Scripts/RangeDoorwayScript.h"
 #include "Scripts/UIManager.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiItem.h"
 #include "engine/ui/UiRect.h"
 #include "tests/TestPointer.h"
 
@@ -405,20 +407,32 @@ TEST(DoorwayLabel, ReadsTheValueTheFormationOrTheStageOfItsDoorway) {
         EXPECT_EQ(DoorwayLabelScript::TextFor(*object), text) << object->Name();
 }
 
-// Through level 1's run, the doorways' labels show over the track but never in the band at the
-// top of the screen where the counters are; the nearest doorways are labelled.
+// Through level 1's run, the doorways' labels, as the frames' interface draws them, show over
+// the track but never in the band at the top of the screen where the counters are; the nearest
+// doorways are labelled.
 TEST(DoorwayLabel, LabelsStayOutOfTheCountersBandAtTheTop) {
     hw::World world;
     ASSERT_TRUE(gametest::StartShippedScene(world, BuildIndex::kFirstLevel));
+    std::vector<DoorwayLabelScript*> labels;
+    for (hw::GameObject* o : world.Objects())
+        if (auto* script = o->Get<DoorwayLabelScript>()) labels.push_back(script);
+    ASSERT_FALSE(labels.empty());
     int shown = 0;
+    std::vector<hw::UiItem> items;
     for (int frame = 0; frame < 600; ++frame) {
         hw::RunHeadlessFrames(world, 1);
-        for (hw::GameObject* o : world.Objects()) {
-            const auto* script = o->Get<DoorwayLabelScript>();
-            if (!script || !script->label || !script->label->Object().ActiveInHierarchy()) continue;
-            const auto* rect = script->label->Object().Get<hw::UiRect>();
-            EXPECT_GE(rect->position.y, script->topBand) << o->Name() << " frame " << frame;
-            if (script->label->color.a > 0.99f) ++shown;
+        for (DoorwayLabelScript* script : labels) {
+            hw::UiElementFrame at;
+            hw::LayoutFrameOf(script->Object(), at.rect, at.pixelsPerUnit);
+            items.clear();
+            script->AddUiItems(at, items);
+            if (items.empty()) continue;
+            ASSERT_EQ(items.size(), 1u);
+            EXPECT_EQ(items[0].text, script->text);
+            const float unit = script->Object().Get<hw::UiRect>()->GetCanvas()->Scale();
+            EXPECT_GE(items[0].pivot.y / unit, script->topBand)
+                << script->Object().Parent()->Parent()->Name() << " frame " << frame;
+            if (items[0].color.a > 0.99f) ++shown;
         }
     }
     EXPECT_GT(shown, 100);

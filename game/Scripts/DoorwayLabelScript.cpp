@@ -6,7 +6,6 @@
 #include "Scripts/ArrangementDoorwayScript.h"
 #include "Scripts/RangeDoorwayScript.h"
 #include "engine/core/World.h"
-#include "engine/physics/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
 
@@ -46,40 +45,48 @@ float DoorwayLabelScript::Opacity(float fromTop) const {
 }
 
 void DoorwayLabelScript::OnCreate() {
-    if (!doorway || !label) return;
-    label->SetText(TextFor(*doorway));
-    alpha_ = label->color.a;
+    if (doorway) text = TextFor(*doorway);
 }
 
-void DoorwayLabelScript::OnFrame() {
-    if (!doorway || !label) return;
-    hw::GameObject& text = label->Object();
-    const hw::Camera* camera = hw::Camera::Main(GetWorld());
-    const auto* canvas = GetComponent<hw::Canvas>();
-    auto* rect = text.Get<hw::UiRect>();
-    const hw::Vec3 at =
-        camera ? camera->WorldToScreenPoint(doorway->Position() + hw::Vec3(0, height, 0))
-               : hw::Vec3(0);
-    const float unit = canvas ? canvas->Scale() : 1.0f;
+void DoorwayLabelScript::AddUiItems(const hw::UiElementFrame& frame, std::vector<hw::UiItem>& out) {
+    const auto* element = GetComponent<hw::UiRect>();
+    const hw::Canvas* canvas = element ? element->GetCanvas() : nullptr;
+    if (!doorway || text.empty() || !canvas) return;
+    if (!camera_ || !camera_->Object().ActiveInHierarchy()) {
+        hw::Camera* main = hw::Camera::Main(GetWorld());
+        camera_ = main ? main->Handle<hw::Camera>() : nullptr;
+    }
+    const hw::Camera* camera = camera_.Get();
+    if (!camera) return;
+    const hw::Vec3 at = camera->WorldToScreenPoint(doorway->Position() + hw::Vec3(0, height, 0));
+    const float unit = canvas->Scale();
     const float shown = Opacity(at.y / unit);
-    const bool inView = camera && canvas && rect && at.z > camera->nearClip && shown > 0;
-    if (text.ActiveSelf() != inView) text.SetActive(inView);
-    if (!inView) return;
-    rect->anchorMin = rect->anchorMax = hw::Vec2(0, 0);
-    label->fontSize = std::clamp(fontSize * nearDistance / at.z, smallestFont, fontSize);
+    if (at.z <= camera->nearClip || shown <= 0) return;
+    const float size = std::clamp(fontSize * nearDistance / at.z, smallestFont, fontSize);
     // A doorway at the side of the screen keeps its whole label in view (a glyph is about 0.6 of
     // the font size wide).
-    const float half = 0.3f * label->fontSize * static_cast<float>(label->text.size());
+    const float half = 0.3f * size * static_cast<float>(text.size());
     const float across = GetWorld().ScreenSize().x / unit;
-    rect->position =
-        hw::Vec2(std::clamp(at.x / unit, half, std::max(half, across - half)), at.y / unit);
-    label->color.a = alpha_ * shown;
+    const hw::Vec2 position(std::clamp(at.x / unit, half, std::max(half, across - half)),
+                            at.y / unit);
+    // The element's rectangle with its pivot at that point of the canvas, as the canvas lays out an
+    // element anchored at its top left.
+    const hw::Vec2 pixels = element->size * hw::Vec2(unit) * hw::Vec2(Object().LocalScale());
+    hw::ScreenRect rect;
+    rect.min = position * hw::Vec2(unit) - element->pivot * pixels;
+    rect.max = rect.min + pixels;
+    hw::UiItem item = hw::UiText(rect, text, size * frame.pixelsPerUnit.y,
+                                 hw::Vec4(hw::Vec3(color), color.a * shown), hw::TextAlign::center);
+    item.angle = frame.angle;
+    item.pivot = rect.min + rect.Size() * element->pivot;
+    out.push_back(std::move(item));
 }
 
 void DoorwayLabelScript::Describe(hw::TypeBuilder<DoorwayLabelScript>& t) {
     t.Name("DoorwayLabelScript")
         .Field("doorway", &DoorwayLabelScript::doorway)
-        .Field("label", &DoorwayLabelScript::label)
+        .Field("text", &DoorwayLabelScript::text)
+        .Field("color", &DoorwayLabelScript::color)
         .Field("height", &DoorwayLabelScript::height)
         .Field("fontSize", &DoorwayLabelScript::fontSize)
         .Field("nearDistance", &DoorwayLabelScript::nearDistance)

@@ -1,21 +1,27 @@
 // A doorway's label, read at a glance from the run: its value for a range doorway ("+1.5",
 // "-1"), its formation for a formation doorway ("CIRCLE"), or what it does ("HATCH", "CHICKEN",
-// "DUCK"), written at creation. It sits on a canvas of the doorway's own and each frame places its
+// "DUCK"), written at creation. It is an element of a canvas of the doorway's own and draws its
 // text above the doorway where the main camera shows it, larger as the doorway comes nearer;
-// hidden while the doorway is behind the camera, and kept within the screen's sides. The level's
+// nothing while the doorway is behind the camera, and kept within the screen's sides. The level's
 // counters hold the top of the screen: a label fades out as it goes up into that band, so the
-// labels of far doorways do not run over the counters.
+// labels of far doorways do not run over the counters. The element's interface rectangle gives the
+// label's size and pivot; where it stands follows the doorway.
+// The label is placed while the frame's interface is gathered for drawing, once per drawn frame,
+// from the main camera it found the first time (kept while that camera is active): a world that
+// nothing draws (headless) costs it nothing after creation, and drawing changes none of its state.
 #pragma once
 
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/ui/Text.h"
+#include "engine/physics/Camera.h"
+#include "engine/ui/UiVisual.h"
 
-class DoorwayLabelScript : public hw::Component {
+class DoorwayLabelScript : public hw::Component, public hw::UiVisual {
   public:
     hw::ObjectRef doorway;
-    hw::Ref<hw::Text> label;
+    std::string text;  // written at creation from the doorway
+    hw::Vec4 color{1, 1, 1, 1};
     float height = 3;         // world units above the doorway's origin
     float fontSize = 40;      // canvas units at `nearDistance` and nearer
     float nearDistance = 12;  // world units along the view
@@ -24,7 +30,9 @@ class DoorwayLabelScript : public hw::Component {
     float fadeBand = 30;      // canvas units below it over which a label fades in
 
     void OnCreate() override;
-    void OnFrame() override;
+
+    hw::UiLayer Layer() const override { return hw::UiLayer::label; }
+    void AddUiItems(const hw::UiElementFrame& frame, std::vector<hw::UiItem>& out) override;
 
     // The label's text for a doorway: its value, its formation or what it does.
     static std::string TextFor(const hw::GameObject& doorway);
@@ -34,5 +42,5 @@ class DoorwayLabelScript : public hw::Component {
     static void Describe(hw::TypeBuilder<DoorwayLabelScript>& t);
 
   private:
-    float alpha_ = 1;  // the label's own opacity, as the scene gave it
+    hw::Ref<hw::Camera> camera_;
 };
