@@ -38,6 +38,41 @@ struct PointerFeed {
         if (held) went_up = true;
         held = fingerDown = mouseDown = false;
     }
+
+    // The left button of the mouse (not a touch SDL turned into one) presses while no finger does.
+    void MouseDown(const SDL_MouseButtonEvent& b, Vec2 scale) {
+        if (b.button != SDL_BUTTON_LEFT || b.which == SDL_TOUCH_MOUSEID || fingerDown) return;
+        held = went_down = mouseDown = true;
+        position = Vec2(b.x, b.y) * scale;
+    }
+    void MouseUp(const SDL_MouseButtonEvent& b, Vec2 scale) {
+        if (b.button != SDL_BUTTON_LEFT || b.which == SDL_TOUCH_MOUSEID || !mouseDown) return;
+        position = Vec2(b.x, b.y) * scale;
+        EndPress();
+    }
+    void MouseMove(const SDL_MouseMotionEvent& m, Vec2 scale) {
+        if (m.which == SDL_TOUCH_MOUSEID || fingerDown) return;
+        position = Vec2(m.x, m.y) * scale;
+        // The button came up where the window did not see it.
+        if (mouseDown && !(m.state & SDL_BUTTON_LMASK)) EndPress();
+    }
+    // One finger presses while nothing else does; the others are ignored. Finger positions come
+    // as fractions of the drawable area.
+    void FingerDown(const SDL_TouchFingerEvent& t, Vec2 drawable) {
+        if (held) return;
+        fingerDown = true;
+        finger = t.fingerId;
+        held = went_down = true;
+        position = Vec2(t.x, t.y) * drawable;
+    }
+    void FingerMove(const SDL_TouchFingerEvent& t, Vec2 drawable) {
+        if (fingerDown && t.fingerId == finger) position = Vec2(t.x, t.y) * drawable;
+    }
+    void FingerUp(const SDL_TouchFingerEvent& t, Vec2 drawable) {
+        if (!fingerDown || t.fingerId != finger) return;
+        position = Vec2(t.x, t.y) * drawable;
+        EndPress();
+    }
 };
 
 class WindowInput : public InputSource {
@@ -167,6 +202,29 @@ struct Window::Impl {
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    // What the event handlers of one PumpEvents work on.
+    struct Pump {
+        Window& window;
+        Impl& impl;
+        PointerFeed& feed;
+        Vec2 scale;     // window points to drawable pixels
+        Vec2 drawable;  // pixels
+
+        // Away from the front the window may never hear of the release (the button let go over
+        // another window, the finger lifted after the system took the screen): the press ends.
+        void GoAway() {
+            window.wentAway_ = true;
+            feed.EndPress();
+        }
+        void ToBackground() {
+            window.background_ = true;
+            GoAway();
+        }
+    };
+    using Handler = void (*)(Pump&, const SDL_Event&);
+    static Handler HandlerOf(Uint32 type);
+    static void OnWindowEvent(Pump& p, Uint8 event);
+
     // Window points to drawable pixels.
     Vec2 PixelScale() const {
         int w = 0, h = 0, pw = 0, ph = 0;
@@ -267,114 +325,91 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     return w;
 }
 
+// Each event type has its handler; an event of a type not listed changes nothing.
+Window::Impl::Handler Window::Impl::HandlerOf(Uint32 type) {
+    static constexpr std::pair<Uint32, Handler> kHandlers[] = {
+        {SDL_QUIT, [](Pump& p, const SDL_Event&) { p.window.closeRequested_ = true; }},
+        {SDL_APP_TERMINATING, [](Pump& p, const SDL_Event&) { p.window.closeRequested_ = true; }},
+        {SDL_WINDOWEVENT, [](Pump& p, const SDL_Event& e) { OnWindowEvent(p, e.window.event); }},
+        {SDL_APP_WILLENTERBACKGROUND, [](Pump& p, const SDL_Event&) { p.ToBackground(); }},
+        {SDL_APP_DIDENTERBACKGROUND, [](Pump& p, const SDL_Event&) { p.ToBackground(); }},
+        {SDL_APP_DIDENTERFOREGROUND,
+         [](Pump& p, const SDL_Event&) {
+             p.window.background_ = false;
+             p.impl.redraw = true;
+         }},
+        {SDL_KEYDOWN,
+         [](Pump& p, const SDL_Event& e) {
+             // Escape on the desktop, the back button on a phone.
+             if (!e.key.repeat &&
+                 (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                 p.feed.back = true;
+         }},
+        {SDL_MOUSEBUTTONDOWN,
+         [](Pump& p, const SDL_Event& e) { p.feed.MouseDown(e.button, p.scale); }},
+        {SDL_MOUSEBUTTONUP, [](Pump& p, const SDL_Event& e) { p.feed.MouseUp(e.button, p.scale); }},
+        {SDL_MOUSEMOTION, [](Pump& p, const SDL_Event& e) { p.feed.MouseMove(e.motion, p.scale); }},
+        {SDL_FINGERDOWN,
+         [](Pump& p, const SDL_Event& e) { p.feed.FingerDown(e.tfinger, p.drawable); }},
+        {SDL_FINGERMOTION,
+         [](Pump& p, const SDL_Event& e) { p.feed.FingerMove(e.tfinger, p.drawable); }},
+        {SDL_FINGERUP, [](Pump& p, const SDL_Event& e) { p.feed.FingerUp(e.tfinger, p.drawable); }},
+    };
+    for (const auto& [t, handler] : kHandlers)
+        if (t == type) return handler;
+    return nullptr;
+}
+
+void Window::Impl::OnWindowEvent(Pump& p, Uint8 event) {
+    // What each window event means: whether the picture on screen may be gone or stale (the next
+    // frame is then drawn anew), and what it says of focus and visibility.
+    struct Rule {
+        Uint8 event;
+        bool redraw;
+        void (*apply)(Pump&);
+    };
+    static constexpr Rule kRules[] = {
+        {SDL_WINDOWEVENT_EXPOSED, true, nullptr},
+        {SDL_WINDOWEVENT_SIZE_CHANGED, true, nullptr},
+        {SDL_WINDOWEVENT_SHOWN, true, [](Pump& p) { p.window.minimised_ = false; }},
+        {SDL_WINDOWEVENT_RESTORED, true, [](Pump& p) { p.window.minimised_ = false; }},
+        {SDL_WINDOWEVENT_MAXIMIZED, false, [](Pump& p) { p.window.minimised_ = false; }},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, false, [](Pump& p) { p.window.focused_ = true; }},
+        {SDL_WINDOWEVENT_FOCUS_LOST, false,
+         [](Pump& p) {
+             p.window.focused_ = false;
+             p.GoAway();
+         }},
+        {SDL_WINDOWEVENT_MINIMIZED, false,
+         [](Pump& p) {
+             p.window.minimised_ = true;
+             p.GoAway();
+         }},
+        {SDL_WINDOWEVENT_HIDDEN, false,
+         [](Pump& p) {
+             p.window.minimised_ = true;
+             p.GoAway();
+         }},
+    };
+    for (const Rule& rule : kRules) {
+        if (rule.event != event) continue;
+        if (rule.redraw) p.impl.redraw = true;
+        if (rule.apply) rule.apply(p);
+        return;
+    }
+}
+
 void Window::PumpEvents() {
     Impl& impl = *impl_;
-    PointerFeed& feed = *impl.feed;
-    const Vec2 scale = impl.PixelScale();
     int pw = 0, ph = 0;
     SDL_GL_GetDrawableSize(impl.window, &pw, &ph);
-    // Away from the front the window may never hear of the release (the button let go over
-    // another window, the finger lifted after the system took the screen): the press ends here.
-    auto goAway = [&] {
-        wentAway_ = true;
-        feed.EndPress();
-    };
-    auto finger = [&](const SDL_TouchFingerEvent& t) { return Vec2(t.x * pw, t.y * ph); };
+    Impl::Pump pump{*this, impl, *impl.feed, impl.PixelScale(), Vec2(pw, ph)};
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         bool lifecycle = false;
         const AppEvent app = ToAppEvent(e.type, lifecycle);
         if (lifecycle) impl.appEvents.push_back(app);
-        switch (e.type) {
-            case SDL_QUIT:
-            case SDL_APP_TERMINATING:
-                closeRequested_ = true;
-                break;
-            case SDL_WINDOWEVENT:
-                // The picture on screen may be gone or stale: the next frame is drawn anew.
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                    e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                    e.window.event == SDL_WINDOWEVENT_RESTORED)
-                    impl.redraw = true;
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        focused_ = false;
-                        goAway();
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        focused_ = true;
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN:
-                        minimised_ = true;
-                        goAway();
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                        minimised_ = false;
-                        break;
-                    default:
-                        break;
-                }
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-            case SDL_APP_DIDENTERBACKGROUND:
-                background_ = true;
-                goAway();
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                background_ = false;
-                impl.redraw = true;
-                break;
-            case SDL_KEYDOWN:
-                // Escape on the desktop, the back button on a phone.
-                if (!e.key.repeat &&
-                    (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                    feed.back = true;
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
-                    !feed.fingerDown) {
-                    feed.held = feed.went_down = feed.mouseDown = true;
-                    feed.position = Vec2(e.button.x, e.button.y) * scale;
-                }
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
-                    feed.mouseDown) {
-                    feed.position = Vec2(e.button.x, e.button.y) * scale;
-                    feed.EndPress();
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || feed.fingerDown) break;
-                feed.position = Vec2(e.motion.x, e.motion.y) * scale;
-                // The button came up where the window did not see it.
-                if (feed.mouseDown && !(e.motion.state & SDL_BUTTON_LMASK)) feed.EndPress();
-                break;
-            case SDL_FINGERDOWN:
-                if (!feed.held) {
-                    feed.fingerDown = true;
-                    feed.finger = e.tfinger.fingerId;
-                    feed.held = feed.went_down = true;
-                    feed.position = finger(e.tfinger);
-                }
-                break;
-            case SDL_FINGERMOTION:
-                if (feed.fingerDown && e.tfinger.fingerId == feed.finger)
-                    feed.position = finger(e.tfinger);
-                break;
-            case SDL_FINGERUP:
-                if (feed.fingerDown && e.tfinger.fingerId == feed.finger) {
-                    feed.position = finger(e.tfinger);
-                    feed.EndPress();
-                }
-                break;
-            default:
-                break;
-        }
+        if (const Impl::Handler handler = Impl::HandlerOf(e.type)) handler(pump, e);
     }
 }
 
