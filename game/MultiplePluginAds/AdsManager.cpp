@@ -13,7 +13,19 @@ using ads::RunAndClear;
 
 using hw::admob::AdFormat;
 
-struct FormatTexts {
+// Fills "{0}" and "{1}" of a pattern.
+std::string Fill(std::string pattern, const std::string& a, const std::string& b) {
+    for (auto [mark, value] : {std::pair{"{0}", &a}, std::pair{"{1}", &b}})
+        if (auto at = pattern.find(mark); at != std::string::npos) pattern.replace(at, 3, *value);
+    return pattern;
+}
+
+}  // namespace
+
+// What the manager does with each full-screen format: its log lines, the fields that hold its
+// ad, its unit id and its pending continuation, and what a load, a close and a failed opening do.
+struct AdsManager::FormatRow {
+    AdFormat format;
     const char* loadLine;  // nullptr: none
     const char* loadFailure;
     const char* loaded;
@@ -24,73 +36,111 @@ struct FormatTexts {
     const char* closed;
     const char* failedToOpen;
     const char* rewardLine;  // nullptr: none
+    const char* keyword;     // the load request's targeting keyword; nullptr: none
+    Ad AdsManager::*held;
+    std::string AdsManager::*unitId;
+    void (AdsManager::*registerHandlers)(const Ad&);
+    void (AdsManager::*load)();
+    bool showOnLoad;                             // shown as soon as it has loaded
+    std::function<void()> AdsManager::*pending;  // run when the ad closes; nullptr: none
+    // An interstitial that fails to open runs its continuation: the game goes on without the
+    // advert rather than waiting for a close that never comes. A rewarded ad that fails drops
+    // it: no reward without the advert, and the player can ask again.
+    bool runPendingOnFailure;
+    bool reloadAfterClose;  // a fresh ad is loaded after a close or a failed opening
 };
 
-const FormatTexts& Texts(AdFormat format) {
-    static const FormatTexts interstitial{
-        nullptr,
-        "interstitial ad failed to load an ad with error : ",
-        "Interstitial ad loaded with response : ",
-        "Interstitial ad paid {0} {1}.",
-        "Interstitial ad recorded an impression.",
-        "Interstitial ad was clicked.",
-        "Interstitial ad full screen content opened.",
-        "Interstitial ad full screen content closed.",
-        "Interstitial ad failed to open full screen content with error : ",
-        nullptr};
-    static const FormatTexts rewarded{
-        "Loading the rewarded ad.",
-        "Rewarded ad failed to load an ad with error : ",
-        "Rewarded ad loaded with response : ",
-        "Rewarded ad paid {0} {1}.",
-        "Rewarded ad recorded an impression.",
-        "Rewarded ad was clicked.",
-        "Rewarded ad full screen content opened.",
-        "Rewarded ad full screen content closed.",
-        "Rewarded ad failed to open full screen content with error : ",
-        "Rewarded ad rewarded the user. Type: {0}, amount: {1}."};
-    static const FormatTexts rewardedInterstitial{
-        "Loading the rewarded interstitial ad.",
-        "rewarded interstitial ad failed to load an ad with error : ",
-        "Rewarded interstitial ad loaded with response : ",
-        "Rewarded interstitial ad paid {0} {1}.",
-        "Rewarded interstitial ad recorded an impression.",
-        "Rewarded interstitial ad was clicked.",
-        "Rewarded interstitial ad full screen content opened.",
-        "Rewarded interstitial ad full screen content closed.",
-        "Rewarded interstitial ad failed to open full screen content with error : ",
-        "Rewarded interstitial ad rewarded the user. Type: {0}, amount: {1}."};
-    static const FormatTexts appOpen{"Loading the app open ad.",
-                                     "app open ad failed to load an ad with error : ",
-                                     "App open ad loaded with response : ",
-                                     "App open ad paid {0} {1}.",
-                                     "App open ad recorded an impression.",
-                                     "App open ad was clicked.",
-                                     "App open ad full screen content opened.",
-                                     "App open ad full screen content closed.",
-                                     "App open ad failed to open full screen content with error : ",
-                                     nullptr};
-    switch (format) {
-        case AdFormat::interstitial:
-            return interstitial;
-        case AdFormat::rewarded:
-            return rewarded;
-        case AdFormat::rewardedInterstitial:
-            return rewardedInterstitial;
-        case AdFormat::appOpen:
-            return appOpen;
-    }
-    return interstitial;
+const AdsManager::FormatRow& AdsManager::Row(AdFormat format) {
+    static constexpr FormatRow kRows[] = {
+        {AdFormat::interstitial,
+         nullptr,
+         "interstitial ad failed to load an ad with error : ",
+         "Interstitial ad loaded with response : ",
+         "Interstitial ad paid {0} {1}.",
+         "Interstitial ad recorded an impression.",
+         "Interstitial ad was clicked.",
+         "Interstitial ad full screen content opened.",
+         "Interstitial ad full screen content closed.",
+         "Interstitial ad failed to open full screen content with error : ",
+         nullptr,
+         nullptr,
+         &AdsManager::_interstitialAd,
+         &AdsManager::admobInterstitialadUnitId,
+         &AdsManager::AdmobInterstitialRegisterEventHandlers,
+         &AdsManager::AdmobLoadInterstitialAd,
+         false,
+         &AdsManager::_onInterstitialClosed,
+         true,
+         true},
+        {AdFormat::rewarded,
+         "Loading the rewarded ad.",
+         "Rewarded ad failed to load an ad with error : ",
+         "Rewarded ad loaded with response : ",
+         "Rewarded ad paid {0} {1}.",
+         "Rewarded ad recorded an impression.",
+         "Rewarded ad was clicked.",
+         "Rewarded ad full screen content opened.",
+         "Rewarded ad full screen content closed.",
+         "Rewarded ad failed to open full screen content with error : ",
+         "Rewarded ad rewarded the user. Type: {0}, amount: {1}.",
+         nullptr,
+         &AdsManager::_rewardedAd,
+         &AdsManager::admobRewardedAdUnitId,
+         &AdsManager::AdmobRewardedRegisterEventHandlers,
+         &AdsManager::AdmobLoadRewardedAd,
+         false,
+         &AdsManager::_onRewardedClosed,
+         false,
+         true},
+        {AdFormat::rewardedInterstitial,
+         "Loading the rewarded interstitial ad.",
+         "rewarded interstitial ad failed to load an ad with error : ",
+         "Rewarded interstitial ad loaded with response : ",
+         "Rewarded interstitial ad paid {0} {1}.",
+         "Rewarded interstitial ad recorded an impression.",
+         "Rewarded interstitial ad was clicked.",
+         "Rewarded interstitial ad full screen content opened.",
+         "Rewarded interstitial ad full screen content closed.",
+         "Rewarded interstitial ad failed to open full screen content with error : ",
+         "Rewarded interstitial ad rewarded the user. Type: {0}, amount: {1}.",
+         "casual-game",
+         &AdsManager::_rewardedInterstitialAd,
+         &AdsManager::rewardedInterstitialAdUnitId,
+         &AdsManager::AdmobRegisterEventHandlers,
+         &AdsManager::AdmobLoadRewardedInterstitialAd,
+         false,
+         nullptr,
+         false,
+         true},
+        {AdFormat::appOpen,
+         "Loading the app open ad.",
+         "app open ad failed to load an ad with error : ",
+         "App open ad loaded with response : ",
+         "App open ad paid {0} {1}.",
+         "App open ad recorded an impression.",
+         "App open ad was clicked.",
+         "App open ad full screen content opened.",
+         "App open ad full screen content closed.",
+         "App open ad failed to open full screen content with error : ",
+         nullptr,
+         nullptr,
+         &AdsManager::appOpenAd,
+         &AdsManager::appOpemUnitId,
+         &AdsManager::RegisterEventHandlers,
+         &AdsManager::LoadAppOpenAd,
+         true,
+         nullptr,
+         false,
+         false},
+    };
+    // The rows follow the formats' order.
+    static_assert([] {
+        for (size_t i = 0; i < std::size(kRows); ++i)
+            if (kRows[i].format != static_cast<AdFormat>(i)) return false;
+        return std::size(kRows) == static_cast<size_t>(AdFormat::appOpen) + 1;
+    }());
+    return kRows[static_cast<size_t>(format)];
 }
-
-// Fills "{0}" and "{1}" of a pattern.
-std::string Fill(std::string pattern, const std::string& a, const std::string& b) {
-    for (auto [mark, value] : {std::pair{"{0}", &a}, std::pair{"{1}", &b}})
-        if (auto at = pattern.find(mark); at != std::string::npos) pattern.replace(at, 3, *value);
-    return pattern;
-}
-
-}  // namespace
 
 template <class... A>
 std::function<void(A...)> AdsManager::OnMain(
@@ -187,45 +237,17 @@ void AdsManager::AdmobBannarDestroyAd() {
 
 // --- full-screen formats ---------------------------------------------------------------------
 
-AdsManager::Ad& AdsManager::Held(AdFormat format) {
-    switch (format) {
-        case AdFormat::interstitial:
-            return _interstitialAd;
-        case AdFormat::rewarded:
-            return _rewardedAd;
-        case AdFormat::rewardedInterstitial:
-            return _rewardedInterstitialAd;
-        case AdFormat::appOpen:
-            return appOpenAd;
-    }
-    return _interstitialAd;
-}
-
-const std::string& AdsManager::UnitId(AdFormat format) const {
-    switch (format) {
-        case AdFormat::interstitial:
-            return admobInterstitialadUnitId;
-        case AdFormat::rewarded:
-            return admobRewardedAdUnitId;
-        case AdFormat::rewardedInterstitial:
-            return rewardedInterstitialAdUnitId;
-        case AdFormat::appOpen:
-            return appOpemUnitId;
-    }
-    return admobInterstitialadUnitId;
-}
-
 void AdsManager::Load(AdFormat format) {
-    Ad& held = Held(format);
+    const FormatRow& row = Row(format);
+    Ad& held = this->*row.held;
     if (held) {
         held->Destroy();
         held.reset();
     }
-    const FormatTexts& texts = Texts(format);
-    if (texts.loadLine) GetLog().Info(texts.loadLine);
+    if (row.loadLine) GetLog().Info(row.loadLine);
     hw::admob::AdRequest request;
-    if (format == AdFormat::rewardedInterstitial) request.keywords = {"casual-game"};
-    Sdk().Load(format, UnitId(format), request,
+    if (row.keyword) request.keywords = {row.keyword};
+    Sdk().Load(format, this->*row.unitId, request,
                OnMain<Ad, std::optional<hw::admob::AdError>>(
                    [format](AdsManager& m, Ad ad, std::optional<hw::admob::AdError> error) {
                        m.OnLoaded(format, std::move(ad), std::move(error));
@@ -233,31 +255,18 @@ void AdsManager::Load(AdFormat format) {
 }
 
 void AdsManager::OnLoaded(AdFormat format, Ad ad, std::optional<hw::admob::AdError> error) {
-    const FormatTexts& texts = Texts(format);
+    const FormatRow& row = Row(format);
     if (!ad || error) {
-        GetLog().Error(std::string(texts.loadFailure) + (error ? error->ToString() : ""));
+        GetLog().Error(std::string(row.loadFailure) + (error ? error->ToString() : ""));
         return;
     }
-    GetLog().Info(texts.loaded + ad->ResponseInfo());
+    GetLog().Info(row.loaded + ad->ResponseInfo());
     // At most one ad per format: one that arrived for an earlier request goes.
-    Ad& held = Held(format);
+    Ad& held = this->*row.held;
     if (held) held->Destroy();
     held = ad;
-    switch (format) {
-        case AdFormat::interstitial:
-            AdmobInterstitialRegisterEventHandlers(ad);
-            break;
-        case AdFormat::rewarded:
-            AdmobRewardedRegisterEventHandlers(ad);
-            break;
-        case AdFormat::rewardedInterstitial:
-            AdmobRegisterEventHandlers(ad);
-            break;
-        case AdFormat::appOpen:
-            RegisterEventHandlers(ad);
-            ShowAppOpenAd();
-            break;
-    }
+    (this->*row.registerHandlers)(ad);
+    if (row.showOnLoad) ShowAppOpenAd();
 }
 
 void AdsManager::AdmobInterstitialRegisterEventHandlers(const Ad& interstitialAd) {
@@ -276,61 +285,37 @@ void AdsManager::RegisterEventHandlers(const Ad& ad) {
 void AdsManager::RegisterHandlers(AdFormat format, const Ad& ad) {
     hw::admob::FullScreenEvents events;
     events.paid = OnMain<hw::admob::AdValue>([format](AdsManager& m, hw::admob::AdValue v) {
-        m.GetLog().Info(Fill(Texts(format).paid, std::to_string(v.value), v.currencyCode));
+        m.GetLog().Info(Fill(Row(format).paid, std::to_string(v.value), v.currencyCode));
     });
     events.impressionRecorded =
-        OnMain<>([format](AdsManager& m) { m.GetLog().Info(Texts(format).impression); });
-    events.clicked = OnMain<>([format](AdsManager& m) { m.GetLog().Info(Texts(format).clicked); });
-    events.opened = OnMain<>([format](AdsManager& m) { m.GetLog().Info(Texts(format).opened); });
+        OnMain<>([format](AdsManager& m) { m.GetLog().Info(Row(format).impression); });
+    events.clicked = OnMain<>([format](AdsManager& m) { m.GetLog().Info(Row(format).clicked); });
+    events.opened = OnMain<>([format](AdsManager& m) { m.GetLog().Info(Row(format).opened); });
     events.closed = OnMain<>([format](AdsManager& m) {
-        m.GetLog().Info(Texts(format).closed);
+        m.GetLog().Info(Row(format).closed);
         m.OnClosed(format);
     });
     events.failedToOpen =
         OnMain<hw::admob::AdError>([format](AdsManager& m, hw::admob::AdError error) {
-            m.GetLog().Error(Texts(format).failedToOpen + error.ToString());
+            m.GetLog().Error(Row(format).failedToOpen + error.ToString());
             m.OnFailedToOpen(format, error);
         });
     ad->SetEvents(std::move(events));
 }
 
 void AdsManager::OnClosed(AdFormat format) {
-    switch (format) {
-        case AdFormat::interstitial:
-            RunAndClear(_onInterstitialClosed);
-            AdmobLoadInterstitialAd();
-            break;
-        case AdFormat::rewarded:
-            RunAndClear(_onRewardedClosed);
-            AdmobLoadRewardedAd();
-            break;
-        case AdFormat::rewardedInterstitial:
-            AdmobLoadRewardedInterstitialAd();
-            break;
-        case AdFormat::appOpen:
-            break;
-    }
+    const FormatRow& row = Row(format);
+    if (row.pending) RunAndClear(this->*row.pending);
+    if (row.reloadAfterClose) (this->*row.load)();
 }
 
 void AdsManager::OnFailedToOpen(AdFormat format, const hw::admob::AdError&) {
-    switch (format) {
-        case AdFormat::interstitial:
-            // The game goes on without the advert rather than waiting for a close that never
-            // comes.
-            RunAndClear(_onInterstitialClosed);
-            AdmobLoadInterstitialAd();
-            break;
-        case AdFormat::rewarded:
-            // No reward without the advert; the player can ask again.
-            _onRewardedClosed = nullptr;
-            AdmobLoadRewardedAd();
-            break;
-        case AdFormat::rewardedInterstitial:
-            AdmobLoadRewardedInterstitialAd();
-            break;
-        case AdFormat::appOpen:
-            break;
-    }
+    const FormatRow& row = Row(format);
+    if (row.pending && row.runPendingOnFailure)
+        RunAndClear(this->*row.pending);
+    else if (row.pending)
+        this->*row.pending = nullptr;
+    if (row.reloadAfterClose) (this->*row.load)();
 }
 
 void AdsManager::AdmobLoadInterstitialAd() {
@@ -377,7 +362,7 @@ void AdsManager::AdmobShowRewardedAd(std::function<void()> onClosed) {
     _onRewardedClosed = std::move(onClosed);
     _rewardedAd->Show(OnMain<hw::admob::Reward>([](AdsManager& m, hw::admob::Reward reward) {
         m.GetLog().Info(
-            Fill(Texts(AdFormat::rewarded).rewardLine, reward.type, NumberText(reward.amount)));
+            Fill(Row(AdFormat::rewarded).rewardLine, reward.type, NumberText(reward.amount)));
     }));
 }
 
@@ -385,7 +370,7 @@ void AdsManager::AdmobShowRewardedInterstitialAd() {
     if (!AdmobIsRewardedInterstitiralAvailable()) return;
     _rewardedInterstitialAd->Show(
         OnMain<hw::admob::Reward>([](AdsManager& m, hw::admob::Reward reward) {
-            m.GetLog().Info(Fill(Texts(AdFormat::rewardedInterstitial).rewardLine, reward.type,
+            m.GetLog().Info(Fill(Row(AdFormat::rewardedInterstitial).rewardLine, reward.type,
                                  NumberText(reward.amount)));
         }));
 }

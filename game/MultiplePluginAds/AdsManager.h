@@ -65,9 +65,10 @@ class AdsManager : public hw::Component {
     void AdmobRegisterEventHandlers(const Ad& ad);
     void RegisterEventHandlers(const Ad& ad);
 
+    struct FormatRow;
+    static const FormatRow& Row(hw::admob::AdFormat format);
+
     hw::admob::AdMobSdk& Sdk() const;
-    Ad& Held(hw::admob::AdFormat format);
-    const std::string& UnitId(hw::admob::AdFormat format) const;
     void Load(hw::admob::AdFormat format);
     void OnLoaded(hw::admob::AdFormat format, Ad ad, std::optional<hw::admob::AdError> error);
     void RegisterHandlers(hw::admob::AdFormat format, const Ad& ad);
