@@ -1,11 +1,15 @@
 // Bodies kept up with the scene: which object owns a collider's body, the body's pose and bounds,
 // the colliders' shapes in their body's frame, and the transform changes taken at each sync.
+#include "engine/physics/BodySync.h"
+
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/core/World.h"
-#include "engine/physics/PhysicsBodies.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/BulletBridge.h"
+#include "engine/physics/ColliderRegistry.h"
+#include "engine/physics/RigidBody.h"
 
 namespace hw {
 
@@ -18,17 +22,29 @@ bool SameShape(const Shape& a, const Shape& b) {
 
 }  // namespace
 
-bool PhysicsWorld::IsOwner(const GameObject& o) const {
+BodySync::BodySync(World& world, ColliderRegistry& colliders, BulletBridge& dynamics)
+    : world_(world), colliders_(colliders), dynamics_(dynamics) {}
+
+// Every Bullet object leaves the Bullet world before the bridge ends it.
+BodySync::~BodySync() {
+    bodies_.ForEach([this](const GameObject*, Body* body) {
+        dynamics_.Destroy(*body);
+        delete body;
+    });
+    for (auto& body : graveyard_) dynamics_.Destroy(*body);
+}
+
+bool BodySync::IsOwner(const GameObject& o) const {
     return !o.Parent() || (!rigidBodies_.empty() && rigidBodies_.count(&o) > 0);
 }
 
-GameObject& PhysicsWorld::OwnerOf(GameObject& o) const {
+GameObject& BodySync::OwnerOf(GameObject& o) const {
     GameObject* x = &o;
     while (!IsOwner(*x)) x = x->Parent();
     return *x;
 }
 
-Body& PhysicsWorld::BodyFor(GameObject& owner) {
+Body& BodySync::BodyFor(GameObject& owner) {
     Body* found = bodies_.Find(&owner);
     if (found && (!found->records.empty() || found->rigid)) return *found;
     // A body left empty when its colliders joined another (see Detach) starts again as new.
@@ -47,11 +63,11 @@ Body& PhysicsWorld::BodyFor(GameObject& owner) {
     return b;
 }
 
-void PhysicsWorld::DropBodyIfEmpty(Body& b) {
+void BodySync::DropBodyIfEmpty(Body& b) {
     if (!b.records.empty() || b.rigid || b.dead) return;
     if (b.leaf != BoundsTree::kNone) (b.mobile ? mobileTree_ : staticTree_).Remove(b.leaf);
     b.leaf = BoundsTree::kNone;
-    DestroyDynamics(b);
+    dynamics_.Destroy(b);
     b.dead = true;
     if (bodies_.Find(b.owner) == &b) {
         bodies_.Erase(b.owner);
@@ -59,19 +75,54 @@ void PhysicsWorld::DropBodyIfEmpty(Body& b) {
     }
 }
 
-void PhysicsWorld::MarkDirty(Body& b) {
+void BodySync::DropBodyOf(const GameObject& o) {
+    if (Body* own = bodies_.Find(&o)) DropBodyIfEmpty(*own);
+}
+
+void BodySync::AddRigidBody(RigidBody& rb) {
+    GameObject& o = rb.Object();
+    rigidBodies_[&o] = &rb;
+    Body& b = BodyFor(o);
+    b.rigid = &rb;
+    SetMobile(b);
+    RefreshSubtree(o);
+    MarkDynamicsDirty(b);
+}
+
+void BodySync::RemoveRigidBody(RigidBody& rb) {
+    GameObject& o = rb.Object();
+    auto it = rigidBodies_.find(&o);
+    if (it == rigidBodies_.end() || it->second != &rb) return;
+    rigidBodies_.erase(it);
+    Body* b = bodies_.Find(&o);
+    if (!b) return;
+    Body& body = *b;
+    body.rigid = nullptr;
+    dynamics_.Destroy(body);
+    MarkDynamicsDirty(body);
+    if (!IsOwner(o)) RefreshSubtree(o);
+    DropBodyIfEmpty(body);
+}
+
+void BodySync::EndContactPass() {
+    for (Body* b : dirty_) b->dirty = false;
+    dirty_.clear();
+    graveyard_.clear();
+}
+
+void BodySync::MarkDirty(Body& b) {
     if (b.dirty) return;
     b.dirty = true;
     dirty_.push_back(&b);
 }
 
-void PhysicsWorld::MarkDynamicsDirty(Body& b) {
+void BodySync::MarkDynamicsDirty(Body& b) {
     if (b.dynamicsDirty) return;
     b.dynamicsDirty = true;
     dynamicsDirty_.push_back(&b);
 }
 
-void PhysicsWorld::SetMobile(Body& b) {
+void BodySync::SetMobile(Body& b) {
     if (b.mobile) return;
     b.mobile = true;
     if (b.leaf != BoundsTree::kNone) {
@@ -79,10 +130,10 @@ void PhysicsWorld::SetMobile(Body& b) {
         staticTree_.Remove(b.leaf);
         b.leaf = mobileTree_.Insert(v, &b);
     }
-    if (b.dyn) SetDynamicsMobile(b);
+    if (b.dyn) dynamics_.SetMobile(b);
 }
 
-bool PhysicsWorld::UpdatePose(Body& b, bool force, bool fromDynamics) {
+bool BodySync::UpdatePose(Body& b, bool force, bool fromDynamics) {
     // An owner whose world placement has not changed since it was last read is not read again
     // (a re-lay asks after its group once per member).
     const uint64_t stamp = b.owner->WorldStamp();
@@ -104,12 +155,12 @@ bool PhysicsWorld::UpdatePose(Body& b, bool force, bool fromDynamics) {
     b.scale = s;
     UpdateWorldBounds(b);
     MarkDirty(b);
-    if (!fromDynamics) PushPoseToDynamics(b);
+    if (!fromDynamics) dynamics_.PushPose(b);
     if (scaled) RefreshSubtree(*b.owner);
     return true;
 }
 
-void PhysicsWorld::UpdateWorldBounds(Body& b) {
+void BodySync::UpdateWorldBounds(Body& b) {
     BoundsTree& tree = b.mobile ? mobileTree_ : staticTree_;
     b.single = b.records.size() == 1 ? b.records[0] : nullptr;
     if (b.single) b.world = Placed(b.single->local, b.rotation, b.position);
@@ -118,17 +169,14 @@ void PhysicsWorld::UpdateWorldBounds(Body& b) {
         b.leaf = BoundsTree::kNone;
         return;
     }
-    const Aabb& local = b.tree.RootBounds();
-    const Aabb a = PlacedBounds((local.min + local.max) * 0.5f, (local.max - local.min) * 0.5f,
-                                b.rotation, b.position);
-    const Aabb v = Grown(a, kTreeMargin);
+    const Aabb v = WorldBounds(b);
     if (b.leaf != BoundsTree::kNone)
         tree.Update(b.leaf, v);
     else
         b.leaf = tree.Insert(v, &b);
 }
 
-Shape PhysicsWorld::LocalShape(const Record& r, const Body& body) const {
+Shape BodySync::LocalShape(const ColliderRecord& r, const Body& body) const {
     // Placement of the collider's object in the body's frame: the owner's scale, then the local
     // placements from the owner down to the object.
     const GameObject* x = &r.collider->Object();
@@ -180,7 +228,7 @@ Shape PhysicsWorld::LocalShape(const Record& r, const Body& body) const {
     return shape;
 }
 
-void PhysicsWorld::Join(Record& r) {
+void BodySync::Join(ColliderRecord& r) {
     r.pending = false;
     if (r.joined || Dead(*r.collider)) return;
     GameObject& owner = OwnerOf(r.collider->Object());
@@ -188,7 +236,7 @@ void PhysicsWorld::Join(Record& r) {
     Assign(r, BodyFor(owner), false);
 }
 
-void PhysicsWorld::Leave(Record& r) {
+void BodySync::Leave(ColliderRecord& r) {
     r.pending = false;
     if (!r.joined) return;
     r.joined = false;
@@ -196,7 +244,7 @@ void PhysicsWorld::Leave(Record& r) {
     Detach(r);
 }
 
-void PhysicsWorld::Assign(Record& r, Body& body, bool moved) {
+void BodySync::Assign(ColliderRecord& r, Body& body, bool moved) {
     // A collider right under its body's owner whose object is placed as when its shape was last
     // read keeps that shape: a re-lay that puts members back where they were reads no more.
     const GameObject& x = r.collider->Object();
@@ -244,12 +292,12 @@ void PhysicsWorld::Assign(Record& r, Body& body, bool moved) {
     MarkDirty(body);
 }
 
-void PhysicsWorld::Detach(Record& r, bool dropEmpty) {
+void BodySync::Detach(ColliderRecord& r, bool dropEmpty) {
     Body* b = r.body;
     if (!b) return;
     b->tree.Remove(r.leaf);
     r.leaf = BoundsTree::kNone;
-    Record* last = b->records.back();
+    ColliderRecord* last = b->records.back();
     b->records[r.index] = last;
     last->index = r.index;
     b->records.pop_back();
@@ -265,14 +313,8 @@ void PhysicsWorld::Detach(Record& r, bool dropEmpty) {
 
 // --- keeping up with the scene ---------------------------------------------------------------
 
-void PhysicsWorld::Sync() {
-    if (!pendingJoins_.empty()) {
-        auto joins = std::move(pendingJoins_);
-        pendingJoins_.clear();
-        for (auto [slot, id] : joins) {
-            Record* r = records_[static_cast<size_t>(slot)].get();
-            if (r && r->id == id && r->pending) Join(*r);
-        }
+void BodySync::Sync() {
+    if (colliders_.TakeJoins([this](ColliderRecord& r) { Join(r); })) {
         // Once half the static bodies have arrived one at a time (a scene load), their tree is
         // built again from the top.
         staticTree_.Tighten(64);
@@ -288,17 +330,17 @@ void PhysicsWorld::Sync() {
         // (whose sizes lie past theirs).
         const size_t n = changes.size();
         constexpr size_t kBatch = 32;
-        Record* found[kBatch];
+        ColliderRecord* found[kBatch];
         for (size_t begin = 0; begin < n; begin += kBatch) {
             const size_t count = std::min(kBatch, n - begin);
             GameObject* const* batch = changes.data() + begin;
             for (size_t i = 0; i < count; ++i) {
-                objectRecords_.Prefetch(batch[i]);
+                colliders_.PrefetchFirstOn(batch[i]);
                 const char* object = reinterpret_cast<const char*>(batch[i]);
                 for (int line = 1; line < 4; ++line) __builtin_prefetch(object + 64 * line);
             }
             for (size_t i = 0; i < count; ++i) {
-                found[i] = objectRecords_.Find(batch[i]);
+                found[i] = colliders_.FirstOn(batch[i]);
                 if (found[i]) __builtin_prefetch(found[i]);
             }
             for (size_t i = 0; i < count; ++i) {
@@ -327,12 +369,12 @@ void PhysicsWorld::Sync() {
         dynamicsDirty_.clear();
         for (Body* b : list) {
             b->dynamicsDirty = false;
-            if (!b->dead) RebuildDynamics(*b);
+            if (!b->dead) dynamics_.Rebuild(*b);
         }
     }
 }
 
-void PhysicsWorld::ProcessChanged(GameObject& o) {
+void BodySync::ProcessChanged(GameObject& o) {
     if (IsOwner(o)) {
         if (Body* b = bodies_.Find(&o); b && (!b->records.empty() || b->rigid)) {
             UpdatePose(*b);
@@ -342,7 +384,7 @@ void PhysicsWorld::ProcessChanged(GameObject& o) {
     RefreshSubtree(o);
 }
 
-void PhysicsWorld::RefreshSubtree(GameObject& o) {
+void BodySync::RefreshSubtree(GameObject& o) {
     GameObject& owner = OwnerOf(o);
     Body* body = nullptr;  // the owner's, looked up when first needed
     // walk_ is shared with nested calls (a rigid body below may refresh its own subtree): each
@@ -358,7 +400,7 @@ void PhysicsWorld::RefreshSubtree(GameObject& o) {
             continue;
         }
         int own = 0;  // colliders on x itself
-        for (Record* r = objectRecords_.Find(x); r; r = r->nextOnObject) {
+        for (ColliderRecord* r = colliders_.FirstOn(x); r; r = r->nextOnObject) {
             ++own;
             if (!r->joined) continue;
             if (!body) body = &BodyFor(owner);

@@ -1,12 +1,13 @@
-// The bridge to Bullet, which simulates the dynamic rigid bodies against the solid colliders: each
-// body with solid colliders or a rigid body has one Bullet object, a compound of its solids.
+// The bridge to Bullet: each body with solid colliders or a rigid body has one Bullet object, a
+// compound of its solids.
+#include "engine/physics/BulletBridge.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "engine/physics/PhysicsBodies.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/core/GameObject.h"
 #include "engine/physics/RigidBody.h"
 
 namespace hw {
@@ -65,18 +66,10 @@ struct BodyDynamics {
 Body::Body() = default;
 Body::~Body() = default;
 
-// Made and ended here, where the Bullet world is known: every Bullet object leaves it first.
-PhysicsWorld::PhysicsWorld(World& world) : world_(world) {}
+BulletBridge::BulletBridge() = default;
+BulletBridge::~BulletBridge() = default;
 
-PhysicsWorld::~PhysicsWorld() {
-    bodies_.ForEach([this](const GameObject*, Body* body) {
-        DestroyDynamics(*body);
-        delete body;
-    });
-    for (auto& body : graveyard_) DestroyDynamics(*body);
-}
-
-void PhysicsWorld::DestroyDynamics(Body& b) {
+void BulletBridge::Destroy(Body& b) {
     if (!b.dyn) return;
     if (dynamics_) {
         if (b.dyn->rigid)
@@ -87,15 +80,15 @@ void PhysicsWorld::DestroyDynamics(Body& b) {
     b.dyn.reset();
 }
 
-void PhysicsWorld::RebuildDynamics(Body& b) {
+void BulletBridge::Rebuild(Body& b) {
     // The body's motion carries over through its RigidBody, whose velocity is the body's own
     // (the last step's, or what game code set since): the simulation's velocity also holds the
     // move of the last step, and taking that over would add every move to the body's motion.
-    DestroyDynamics(b);
+    Destroy(b);
     if (b.solids == 0 && !b.rigid) return;
     if (!dynamics_) dynamics_ = std::make_unique<Dynamics>();
     auto d = std::make_unique<BodyDynamics>();
-    for (Record* r : b.records) {
+    for (ColliderRecord* r : b.records) {
         if (r->trigger) continue;
         const Shape& s = r->local;
         std::unique_ptr<btCollisionShape> shape;
@@ -162,7 +155,7 @@ void PhysicsWorld::RebuildDynamics(Body& b) {
     b.dyn = std::move(d);
 }
 
-void PhysicsWorld::SetDynamicsMobile(Body& b) {
+void BulletBridge::SetMobile(Body& b) {
     // A body's Bullet object is static until the body first moves; a rigid body's never is.
     if (b.dyn->rigid) return;
     b.dyn->object->setCollisionFlags(
@@ -170,7 +163,7 @@ void PhysicsWorld::SetDynamicsMobile(Body& b) {
         btCollisionObject::CF_KINEMATIC_OBJECT);
 }
 
-void PhysicsWorld::PushPoseToDynamics(Body& b) {
+void BulletBridge::PushPose(Body& b) {
     if (!b.dyn) return;
     const btTransform pose(ToBt(b.rotation), ToBt(b.position));
     b.dyn->object->setWorldTransform(pose);
@@ -178,12 +171,12 @@ void PhysicsWorld::PushPoseToDynamics(Body& b) {
     dynamics_->world.updateSingleAabb(b.dyn->object.get());
 }
 
-void PhysicsWorld::ApplyRigidMoves() {
-    for (auto& [object, rb] : rigidBodies_) {
+void BulletBridge::ApplyRigidMoves(const RigidBodies& rigidBodies) {
+    for (auto& [object, rb] : rigidBodies) {
         if (!rb->hasMoveRotation && (!rb->hasMove || !rb->isKinematic)) continue;
         GameObject& o = rb->Object();
-        // A dynamic body is carried to its target by the simulation (see SimulateDynamics), so
-        // that solid colliders stop it on the way.
+        // A dynamic body is carried to its target by the simulation (see Simulate), so that
+        // solid colliders stop it on the way.
         if (rb->hasMove && rb->isKinematic) {
             o.SetPosition(rb->movePosition);
             rb->hasMove = false;
@@ -193,7 +186,9 @@ void PhysicsWorld::ApplyRigidMoves() {
     }
 }
 
-void PhysicsWorld::SimulateDynamics(float dt) {
+void BulletBridge::Simulate(float dt, const RigidBodies& rigidBodies,
+                            const PointerMap<GameObject, Body>& bodies,
+                            const std::function<void(Body&)>& moved) {
     if (!dynamics_) return;
     struct Moving {
         Body* body;
@@ -202,8 +197,8 @@ void PhysicsWorld::SimulateDynamics(float dt) {
         btTransform before;  // where the simulation had it before the step
     };
     std::vector<Moving> moving;
-    for (auto& [object, rb] : rigidBodies_) {
-        Body* found = bodies_.Find(object);
+    for (auto& [object, rb] : rigidBodies) {
+        Body* found = bodies.Find(object);
         if (!found || !found->dyn || !found->dyn->dynamic) continue;
         Body& b = *found;
         Moving m{&b, rb->Velocity(), Vec3(0), b.dyn->rigid->getWorldTransform()};
@@ -244,7 +239,7 @@ void PhysicsWorld::SimulateDynamics(float dt) {
         }
         b.rigid->SetVelocity(v);
         b.rigid->SetAngularVelocity(FromBt(b.dyn->rigid->getAngularVelocity()));
-        UpdatePose(b, false, true);
+        moved(b);
     }
 }
 

@@ -1,12 +1,12 @@
-// The delivery of a step's contacts to the components of both sides, entries before stays.
+// Contact delivery: entries, then stays, told to the listening components of both sides.
+#include "engine/physics/ContactDelivery.h"
+
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
-#include "engine/physics/PhysicsBodies.h"
-#include "engine/physics/PhysicsWorld.h"
 
 namespace hw {
 
-bool PhysicsWorld::Listens(Record& r, uint32_t moment) {
+bool ContactDelivery::Listens(ColliderRecord& r, uint32_t moment) {
     // The stamps only grow, so their sum changes whenever one of them does.
     const uint64_t stamp = world_.ListenerStamp(kMomentTriggerEnter) +
                            world_.ListenerStamp(kMomentTriggerStay) +
@@ -20,7 +20,7 @@ bool PhysicsWorld::Listens(Record& r, uint32_t moment) {
     return (r.listens & moment) != 0;
 }
 
-void PhysicsWorld::DeliverSide(Record& self, Record& other, uint32_t moment) {
+void ContactDelivery::DeliverSide(ColliderRecord& self, ColliderRecord& other, uint32_t moment) {
     Collider& s = *self.collider;
     Collider& o = *other.collider;
     if (Dead(s) || Dead(o)) return;
@@ -38,41 +38,41 @@ void PhysicsWorld::DeliverSide(Record& self, Record& other, uint32_t moment) {
     }
 }
 
-void PhysicsWorld::Deliver() {
-    // The pairs stay as they are until the next step, so handlers may change the scene freely: a
-    // pair whose collider has left since, or is gone or inactive, is skipped.
+void ContactDelivery::Deliver(const PairTable& table) {
+    const std::vector<ContactPair>& pairs = table.Pairs();
+    const std::vector<uint32_t>& entries = table.Entries();
     // The objects of new pairs are far apart in memory: their lists of components, and then
     // the components, are asked for a few entries ahead (new pairs' colliders are all alive).
-    const size_t count = entries_.size();
+    const size_t count = entries.size();
     for (size_t k = 0; k < count; ++k) {
         if (k + 8 < count) {
-            const Pair& ahead = pairs_[entries_[k + 8]];
-            for (const Record* r : {ahead.a, ahead.b})
+            const ContactPair& ahead = pairs[entries[k + 8]];
+            for (const ColliderRecord* r : {ahead.a, ahead.b})
                 __builtin_prefetch(&r->collider->Object().Components());
         }
         if (k + 4 < count) {
-            const Pair& ahead = pairs_[entries_[k + 4]];
-            for (const Record* r : {ahead.a, ahead.b})
+            const ContactPair& ahead = pairs[entries[k + 4]];
+            for (const ColliderRecord* r : {ahead.a, ahead.b})
                 __builtin_prefetch(r->collider->Object().Components().data());
         }
         if (k + 2 < count) {
-            const Pair& ahead = pairs_[entries_[k + 2]];
-            for (const Record* r : {ahead.a, ahead.b})
+            const ContactPair& ahead = pairs[entries[k + 2]];
+            for (const ColliderRecord* r : {ahead.a, ahead.b})
                 for (const auto& c : r->collider->Object().Components())
                     __builtin_prefetch(c.get());
         }
-        const Pair& p = pairs_[entries_[k]];
+        const ContactPair& p = pairs[entries[k]];
         const uint32_t moment = p.trigger ? kMomentTriggerEnter : kMomentCollisionEnter;
-        if (Holds(p) && Listens(*p.a, moment)) DeliverSide(*p.a, *p.b, moment);
-        if (Holds(p) && Listens(*p.b, moment)) DeliverSide(*p.b, *p.a, moment);
+        if (PairTable::Holds(p) && Listens(*p.a, moment)) DeliverSide(*p.a, *p.b, moment);
+        if (PairTable::Holds(p) && Listens(*p.b, moment)) DeliverSide(*p.b, *p.a, moment);
     }
     // Until a component that listens to stays has been created, there is nobody to tell.
     if (world_.ListenerStamp(kMomentTriggerStay) == 0) return;
-    for (const Pair& p : pairs_) {
+    for (const ContactPair& p : pairs) {
         if (!p.trigger) continue;
-        if (Holds(p) && Listens(*p.a, kMomentTriggerStay))
+        if (PairTable::Holds(p) && Listens(*p.a, kMomentTriggerStay))
             DeliverSide(*p.a, *p.b, kMomentTriggerStay);
-        if (Holds(p) && Listens(*p.b, kMomentTriggerStay))
+        if (PairTable::Holds(p) && Listens(*p.b, kMomentTriggerStay))
             DeliverSide(*p.b, *p.a, kMomentTriggerStay);
     }
 }

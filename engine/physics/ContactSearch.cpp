@@ -1,20 +1,12 @@
-// The search for touching pairs around the bodies that changed since the last step, and the test
-// of each close pair of colliders (with the solids' hysteresis) against the pair table.
-#include "engine/physics/PhysicsBodies.h"
-#include "engine/physics/PhysicsWorld.h"
+// The contact search: the bodies near each changed one, and the test of each close pair of
+// colliders (with the solids' hysteresis) against the pair table.
+#include "engine/physics/ContactSearch.h"
 
 namespace hw {
 
-namespace {
-
-uint64_t PairKey(uint32_t a, uint32_t b) {
-    return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
-}
-
-}  // namespace
-
-void PhysicsWorld::FindContacts() {
-    for (Body* b : dirty_) {
+void ContactSearch::Find(std::span<Body* const> dirty, uint64_t step) {
+    step_ = step;
+    for (Body* b : dirty) {
         if (b->dead || b->leaf == BoundsTree::kNone) continue;
         // The world shapes of this body's colliders are worked out once, as they are first met.
         placing_ = b;
@@ -46,14 +38,9 @@ void PhysicsWorld::FindContacts() {
             TestBodies(*b, *candidates_[i]);
         }
     }
-    MergePairs();
-    for (Body* b : dirty_) b->dirty = false;
-    dirty_.clear();
-    graveyard_.clear();
-    removedRecords_.clear();
 }
 
-const Shape& PhysicsWorld::WorldShape(const Body& b, const Record& r, Shape& scratch) {
+const Shape& ContactSearch::WorldShape(const Body& b, const ColliderRecord& r, Shape& scratch) {
     if (b.single) return b.world;
     if (&b != placing_) {
         scratch = Placed(r.local, b.rotation, b.position);
@@ -67,7 +54,7 @@ const Shape& PhysicsWorld::WorldShape(const Body& b, const Record& r, Shape& scr
     return placed_[r.index];
 }
 
-void PhysicsWorld::TestNearSingles(Body& b) {
+void ContactSearch::TestNearSingles(Body& b) {
     // The bodies of one collider near a body of many (eggs on a track near a group) go down the
     // body's tree together, as boxes in its frame; the others stay candidates.
     nearBodies_.clear();
@@ -96,16 +83,17 @@ void PhysicsWorld::TestNearSingles(Body& b) {
     candidates_.resize(kept);
     Shape scratch;
     b.tree.Tighten(nearBoxes_.size());
-    b.tree.QueryMany<Record>(nearBoxes_, near_, [&](Record* r, std::span<const uint32_t> near) {
-        const Shape& shape = WorldShape(b, *r, scratch);
-        for (const uint32_t i : near) {
-            Body& c = *nearBodies_[i];
-            TestPair(*c.single, c.world, *r, shape);
-        }
-    });
+    b.tree.QueryMany<ColliderRecord>(nearBoxes_, near_,
+                                     [&](ColliderRecord* r, std::span<const uint32_t> near) {
+                                         const Shape& shape = WorldShape(b, *r, scratch);
+                                         for (const uint32_t i : near) {
+                                             Body& c = *nearBodies_[i];
+                                             TestPair(*c.single, c.world, *r, shape);
+                                         }
+                                     });
 }
 
-void PhysicsWorld::TestBodies(Body& a, Body& b) {
+void ContactSearch::TestBodies(Body& a, Body& b) {
     // Each collider of the body with fewer colliders looks for the other's near it; a body of one
     // collider is met through its first cache lines.
     if (b.single) {
@@ -119,10 +107,10 @@ void PhysicsWorld::TestBodies(Body& a, Body& b) {
     const bool aSmall = a.records.size() <= b.records.size();
     Body& small = aSmall ? a : b;
     Body& large = aSmall ? b : a;
-    for (Record* rs : small.records) TestAgainst(small, *rs, large);
+    for (ColliderRecord* rs : small.records) TestAgainst(small, *rs, large);
 }
 
-void PhysicsWorld::TestAgainst(Body& b, Record& rs, Body& c) {
+void ContactSearch::TestAgainst(Body& b, ColliderRecord& rs, Body& c) {
     Shape scratch;
     const Shape& ws = WorldShape(b, rs, scratch);
     if (c.single) {
@@ -133,13 +121,14 @@ void PhysicsWorld::TestAgainst(Body& b, Record& rs, Body& c) {
     const glm::mat3 toC = glm::transpose(c.rotation);
     const Shape inC = Placed(ws, toC, -(toC * c.position));
     hits_.clear();
-    c.tree.Query<Record>(Grown(BoundsOf(inC), kTreeMargin), stack_,
-                         [this](Record* r) { hits_.push_back(r); });
+    c.tree.Query<ColliderRecord>(Grown(BoundsOf(inC), kTreeMargin), stack_,
+                                 [this](ColliderRecord* r) { hits_.push_back(r); });
     Shape other;
-    for (Record* rc : hits_) TestPair(rs, ws, *rc, WorldShape(c, *rc, other));
+    for (ColliderRecord* rc : hits_) TestPair(rs, ws, *rc, WorldShape(c, *rc, other));
 }
 
-void PhysicsWorld::TestPair(Record& ra, const Shape& wa, Record& rb, const Shape& wb) {
+void ContactSearch::TestPair(ColliderRecord& ra, const Shape& wa, ColliderRecord& rb,
+                             const Shape& wb) {
     // The shapes first: most pairs tested are apart, and are left without reading more of them.
     float gap;
     bool overlap;  // touching as a trigger touches
@@ -156,8 +145,8 @@ void PhysicsWorld::TestPair(Record& ra, const Shape& wa, Record& rb, const Shape
     const uint64_t key = PairKey(ra.id, rb.id);
     const bool trigger = ra.trigger || rb.trigger;
     auto existing = [&] {
-        const int i = FindPair(key);
-        return i >= 0 && Holds(pairs_[static_cast<size_t>(i)]) ? i : -1;
+        const int i = pairs_.Find(key);
+        return i >= 0 && PairTable::Holds(pairs_.At(i)) ? i : -1;
     };
     int found = -1;
     bool touching;
@@ -171,18 +160,18 @@ void PhysicsWorld::TestPair(Record& ra, const Shape& wa, Record& rb, const Shape
     if (trigger) found = existing();
     if (found >= 0) {
         // A side destroyed since the pair formed is not told again, and leaves with its removal.
-        pairs_[static_cast<size_t>(found)].seen = stepIndex_;
+        pairs_.At(found).seen = step_;
         return;
     }
-    Pair p;
+    ContactPair p;
     p.key = key;
     p.a = ra.id < rb.id ? &ra : &rb;
     p.b = ra.id < rb.id ? &rb : &ra;
     p.epochA = p.a->epoch;
     p.epochB = p.b->epoch;
-    p.seen = stepIndex_;
+    p.seen = step_;
     p.trigger = trigger;
-    newPairs_.push_back(p);
+    pairs_.Add(p);
 }
 
 }  // namespace hw

@@ -1,18 +1,18 @@
-// What the physics world keeps of each collider and each body, shared by the files that make up
-// `PhysicsWorld` (engine internal: only engine/physics includes it). The layouts are chosen for
-// the contact pass and a re-lay, which read the first cache lines of thousands of them per step.
+// What the physics world keeps of each collider (a record) and each body, shared by the parts of
+// `PhysicsWorld` (engine internal: game code never includes it). The layouts are chosen for the
+// contact pass and a re-lay, which read the first cache lines of thousands of them per step.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/physics/BoundsTree.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Shapes.h"
 
 namespace hw {
@@ -21,18 +21,23 @@ constexpr float kContactOffset = 0.01f;  // solids closer than this start touchi
 constexpr float kContactKeep = 0.03f;    // and keep touching until they are farther apart
 constexpr float kTreeMargin = kContactKeep;
 
+class RigidBody;
+struct Body;
 struct BodyDynamics;  // the body's Bullet object (BulletBridge.cpp)
+
+// The rigid bodies by their objects.
+using RigidBodies = std::unordered_map<const GameObject*, RigidBody*>;
 
 // What a re-lay and the contact pass read of a collider lies in its first cache line; its shape
 // follows.
-struct alignas(64) PhysicsWorld::Record {
+struct alignas(64) ColliderRecord {
     uint32_t id = 0;
     uint32_t epoch = 0;  // bumped whenever it leaves, which ends its pairs
     Body* body = nullptr;
     Collider* collider = nullptr;
-    Record* nextOnObject = nullptr;  // the next collider of the same object
-    uint32_t index = 0;              // in body->records
-    int leaf = BoundsTree::kNone;    // in body->tree
+    ColliderRecord* nextOnObject = nullptr;  // the next collider of the same object
+    uint32_t index = 0;                      // in body->records
+    int leaf = BoundsTree::kNone;            // in body->tree
     int slot = -1;
     uint32_t listens = 0;  // the contact moments overridden by created components here
     ShapeKind kind = ShapeKind::kSphere;
@@ -57,14 +62,14 @@ struct alignas(64) PhysicsWorld::Record {
 // of one collider they hold the collider's world shape, so most tests go no further.
 struct alignas(64) Body {
     uint64_t id = 0;
-    PhysicsWorld::Record* single = nullptr;  // the only collider, when there is exactly one
-    int leaf = BoundsTree::kNone;            // in the static or the mobile tree
+    ColliderRecord* single = nullptr;  // the only collider, when there is exactly one
+    int leaf = BoundsTree::kNone;      // in the static or the mobile tree
     bool mobile = false;
     bool dirty = false;
     bool dead = false;
     bool posed = false;
     Shape world;  // the only collider's shape in the world
-    std::vector<PhysicsWorld::Record*> records;
+    std::vector<ColliderRecord*> records;
     Vec3 position{0, 0, 0};
     bool dynamicsDirty = false;
     glm::mat3 rotation{1.0f};
@@ -96,29 +101,20 @@ inline Aabb PlacedBounds(Vec3 center, Vec3 extent, const glm::mat3& r, Vec3 t) {
     return {c - e, c + e};
 }
 
+// The world bounds of a body with colliders, as the trees of bodies hold them: the bounds of its
+// own tree placed in the world, grown by the trees' margin.
+inline Aabb WorldBounds(const Body& b) {
+    const Aabb& local = b.tree.RootBounds();
+    return Grown(PlacedBounds((local.min + local.max) * 0.5f, (local.max - local.min) * 0.5f,
+                              b.rotation, b.position),
+                 kTreeMargin);
+}
+
 // Whether a collider is out of the physics world's reach: not yet created, being removed, or on
 // an object that is being destroyed or is inactive.
 inline bool Dead(const Collider& c) {
     return !c.IsCreated() || c.IsRemovePending() || c.Object().IsDestroyPending() ||
            !c.Object().ActiveInHierarchy();
-}
-
-// The pair table's look-ups, inline for the contact test that asks them for every close pair.
-inline size_t PairHash(uint64_t key) {
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
-}
-
-inline bool PhysicsWorld::Holds(const Pair& p) {
-    return p.a->epoch == p.epochA && p.b->epoch == p.epochB;
-}
-
-inline int PhysicsWorld::FindPair(uint64_t key) const {
-    if (pairIndex_.empty()) return -1;
-    const size_t mask = pairIndex_.size() - 1;
-    for (size_t i = PairHash(key) & mask;; i = (i + 1) & mask) {
-        if (pairIndex_[i] == key) return static_cast<int>(pairIndexSlot_[i]);
-        if (pairIndex_[i] == 0) return -1;
-    }
 }
 
 }  // namespace hw

@@ -1,11 +1,20 @@
-// The physics world's installation and the order of one step; each part of the step has a file
-// of its own (PhysicsWorld.h names them).
+// The physics world's installation, the component hooks handed to its parts, and the order of
+// one step.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
-#include "engine/physics/PhysicsBodies.h"
+#include "engine/physics/Raycast.h"
 
 namespace hw {
+
+PhysicsWorld::PhysicsWorld(World& world)
+    : bodies_(world, colliders_, dynamics_),
+      search_(bodies_.StaticTree(), bodies_.MobileTree(), pairs_),
+      delivery_(world) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::Of(const World& world) {
     return dynamic_cast<PhysicsWorld*>(world.Physics());
@@ -18,12 +27,62 @@ PhysicsWorld& PhysicsWorld::Ensure(World& world) {
 
 void PhysicsWorld::Step(Micros step) {
     ++stepIndex_;
+    Sync();  // what the scene did since the last step
+    BulletBridge::ApplyRigidMoves(bodies_.Rigid());
+    Sync();  // where the kinematic moves put their objects
+    dynamics_.Simulate(static_cast<float>(ToSeconds(step)), bodies_.Rigid(), bodies_.Bodies(),
+                       [this](Body& b) { bodies_.PosedByDynamics(b); });
+    search_.Find(bodies_.Dirty(), stepIndex_);
+    pairs_.Merge(stepIndex_);
+    // Nothing points at the emptied bodies and removed records any more.
+    bodies_.EndContactPass();
+    colliders_.FreeRemoved();
+    delivery_.Deliver(pairs_);
+}
+
+void PhysicsWorld::Sync() {
+    bodies_.Sync();
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    colliders_.Add(c);
+}
+
+void PhysicsWorld::DeactivateCollider(Collider& c) {
+    if (ColliderRecord* r = colliders_.Find(c)) bodies_.Leave(*r);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    ColliderRecord* r = colliders_.Find(c);
+    if (!r) return;
+    bodies_.Leave(*r);
+    colliders_.Remove(*r);
+    bodies_.DropBodyOf(c.Object());
+}
+
+void PhysicsWorld::AddRigidBody(RigidBody& rb) {
+    bodies_.AddRigidBody(rb);
+}
+
+void PhysicsWorld::RemoveRigidBody(RigidBody& rb) {
+    bodies_.RemoveRigidBody(rb);
+}
+
+void PhysicsWorld::AddCamera(Camera& camera) {
+    cameras_.push_back(&camera);
+}
+
+void PhysicsWorld::RemoveCamera(Camera& camera) {
+    std::erase(cameras_, &camera);
+}
+
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit) {
     Sync();
-    ApplyRigidMoves();
-    Sync();
-    SimulateDynamics(static_cast<float>(ToSeconds(step)));
-    FindContacts();
-    Deliver();
+    return CastRay(bodies_.StaticTree(), bodies_.MobileTree(), ray, maxDistance, layerMask, hit);
+}
+
+size_t PhysicsWorld::ContactCount() const {
+    return pairs_.Count();
 }
 
 }  // namespace hw

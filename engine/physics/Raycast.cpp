@@ -1,12 +1,13 @@
 // Ray casts: the trees of world bounds lead to the bodies the ray may meet, each body's own tree to
 // its colliders, whose shapes are tested exactly in the body's frame.
+#include "engine/physics/Raycast.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsBodies.h"
-#include "engine/physics/PhysicsWorld.h"
 
 namespace hw {
 
@@ -33,8 +34,8 @@ bool RayMeetsBox(const Aabb& v, Vec3 origin, Vec3 dir, float maxT) {
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit) {
-    Sync();
+bool CastRay(const BoundsTree& staticTree, const BoundsTree& mobileTree, const Ray& ray,
+             float maxDistance, uint32_t layerMask, RaycastHit& hit) {
     const Vec3 dir = glm::normalize(ray.direction);
     float best = maxDistance;
     bool found = false;
@@ -47,7 +48,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask
         const Vec3 d = rt * dir;
         b.tree.Traverse([&](const Aabb& box) { return RayMeetsBox(box, o, d, best); }, inner,
                         [&](void* item) {
-                            const Record& r = *static_cast<const Record*>(item);
+                            const ColliderRecord& r = *static_cast<const ColliderRecord*>(item);
                             const Collider& c = *r.collider;
                             if (Dead(c)) return;
                             const int layer = c.Object().Layer();
@@ -63,7 +64,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask
                             hit.collider = const_cast<Collider*>(&c);
                         });
     };
-    for (BoundsTree* tree : {&staticTree_, &mobileTree_})
+    for (const BoundsTree* tree : {&staticTree, &mobileTree})
         tree->Traverse([&](const Aabb& box) { return RayMeetsBox(box, ray.origin, dir, best); },
                        stack, [&](void* item) { visitBody(static_cast<Body*>(item)); });
     return found;

@@ -1,0 +1,18 @@
+// Ray casts against the bodies in the trees of world bounds: each body's own tree leads to its
+// colliders, whose shapes are tested exactly in the body's frame. Part of the physics world
+// (engine internal); game code casts through Physics.h.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/physics/BoundsTree.h"
+#include "engine/physics/Physics.h"
+
+namespace hw {
+
+// The nearest hit of `ray` within `maxDistance` on a live collider whose object's layer is in
+// `layerMask`, among the bodies of both trees.
+bool CastRay(const BoundsTree& staticTree, const BoundsTree& mobileTree, const Ray& ray,
+             float maxDistance, uint32_t layerMask, RaycastHit& hit);
+
+}  // namespace hw
