@@ -1,24 +1,10 @@
 #include "app/GameLoop.h"
 
 #include "app/Runner.h"
-#include "engine/core/Component.h"
 #include "engine/core/World.h"
 #include "engine/scene/Assets.h"
 
 namespace hw {
-
-namespace {
-// A level opens its pause panel when the player leaves: the level manager's "Pause" operation.
-void PauseLevel(World& world) {
-    GameObject* manager = world.FindWithTag("GameManager");
-    if (!manager) return;
-    for (const auto& c : manager->Components())
-        if (const MethodInfo* pause = c->Type().FindMethod("Pause"); pause && pause->call) {
-            pause->call(*c);
-            return;
-        }
-}
-}  // namespace
 
 GameLoop::GameLoop(World& world, bool fixedFrames)
     : GameLoop(world, fixedFrames, Assets::Of(world)) {}
@@ -27,7 +13,7 @@ void GameLoop::GoAway() {
     if (paused_) return;
     paused_ = true;
     world_.Audio().SetPaused(true);
-    PauseLevel(world_);
+    world_.ApplicationPause(true);
     FlushStore();
 }
 
@@ -45,7 +31,10 @@ bool GameLoop::Tick(Micros now, bool inFront, bool wentAway) {
         if (Renderer* renderer = world_.GetRenderer()) renderer->Render(world_);
         return false;
     }
-    if (paused_) world_.Audio().SetPaused(false);
+    if (paused_) {
+        world_.Audio().SetPaused(false);
+        world_.ApplicationPause(false);
+    }
     paused_ = false;
     const int64_t frame = world_.Time().FrameCount();
     const Micros elapsed = fixed_      ? HeadlessFrameEnd(frame + 1) - HeadlessFrameEnd(frame)

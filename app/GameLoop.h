@@ -1,11 +1,12 @@
 // The windowed loop's clock and the app's lifecycle: steps the world from real time while the
 // game is in front. Sent away (focus lost, minimised, in the background) it runs no frames (no
-// game time passes, nothing moves), pauses the audio, calls the level's "Pause" (on the object
-// tagged "GameManager", when it has one, so that its pause panel shows on return) and puts the
-// stored settings on disk; back in front it goes on where it was, without counting the time it
-// spent away. With fixed frames each frame it runs is exactly one headless
-// frame (1/60 s), whatever real time passed, so that the window shows and records what a
-// headless run would. Short of memory, it drops what the assets keep that can be read again.
+// game time passes, nothing moves), pauses the audio, tells the world's components that the
+// program was sent away (OnApplicationPause: a level's interface opens its pause panel, so that
+// it shows on return) and puts the stored settings on disk; back in front it tells them so and
+// goes on where it was, without counting the time it spent away. With fixed frames each frame
+// it runs is exactly one headless frame (1/60 s), whatever real time passed, so that the window
+// shows and records what a headless run would. Short of memory, it drops what the assets keep
+// that can be read again.
 #pragma once
 
 #include "engine/core/GameTime.h"

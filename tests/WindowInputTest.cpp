@@ -36,13 +36,12 @@ class FlushCountingStore : public MemoryStore {
     int flushes = 0;
 };
 
+// Counts the times the program was sent away, as a level's interface answers them.
 class LevelPause : public Component {
   public:
     int paused = 0;
-    void Pause() { ++paused; }
-    static void Describe(TypeBuilder<LevelPause>& t) {
-        t.Name("WindowInputLevelPause").Method("Pause", &LevelPause::Pause);
-    }
+    void OnApplicationPause(bool away) override { paused += away; }
+    static void Describe(TypeBuilder<LevelPause>& t) { t.Name("WindowInputLevelPause"); }
 };
 
 class WindowInput : public ::testing::Test {
@@ -196,9 +195,7 @@ TEST_F(WindowInput, APressEndsWhenTheGameLeavesTheFrontAndTheHoveringMouseDoesNo
 }
 
 TEST_F(WindowInput, BackgroundPausesTheLevelAndItsAudioAndPutsTheSettingsOnDisk) {
-    GameObject& manager = world_.CreateObject("GameManager");
-    manager.SetTag("GameManager");
-    auto& level = manager.Add<LevelPause>();
+    auto& level = world_.CreateObject("Level").Add<LevelPause>();
     WatchLifecycle(*window_, world_);
 
     for (int i = 0; i < 3; ++i) Pass();

@@ -17,13 +17,13 @@ class Alarm : public Component {
     static void Describe(TypeBuilder<Alarm>& t) { t.Name("Alarm").Method("Ring", &Alarm::Ring); }
 };
 
+// Answers the program being sent away and brought back, as a level's interface does.
 class LevelPause : public Component {
   public:
     int paused = 0;
-    void Pause() { ++paused; }
-    static void Describe(TypeBuilder<LevelPause>& t) {
-        t.Name("LevelPause").Method("Pause", &LevelPause::Pause);
-    }
+    int resumed = 0;
+    void OnApplicationPause(bool away) override { ++(away ? paused : resumed); }
+    static void Describe(TypeBuilder<LevelPause>& t) { t.Name("LevelPause"); }
 };
 
 class CountingRenderer : public Renderer {
@@ -38,9 +38,10 @@ TEST(WindowLoop, LosingFocusStopsGameTimePausesAudioAndOpensThePausePanel) {
     CountingRenderer* counting = renderer.get();
     world.SetRenderer(std::move(renderer));
     auto& alarm = world.CreateObject("Alarm").Add<Alarm>();
-    GameObject& manager = world.CreateObject("GameManager");
-    manager.SetTag("GameManager");
-    auto& level = manager.Add<LevelPause>();
+    auto& level = world.CreateObject("Level").Add<LevelPause>();
+    GameObject& hidden = world.CreateObject("Hidden");
+    auto& hiddenLevel = hidden.Add<LevelPause>();
+    hidden.SetActive(false);
     alarm.Invoke("Ring", 0.1);
     GameLoop loop(world);
     const Micros frame = 16667;
@@ -58,13 +59,18 @@ TEST(WindowLoop, LosingFocusStopsGameTimePausesAudioAndOpensThePausePanel) {
     EXPECT_TRUE(static_cast<RecordingAudio&>(world.Audio()).Paused());
     EXPECT_GE(counting->draws, 100 + 4);
     EXPECT_EQ(level.paused, 1);  // once, on leaving
+    EXPECT_EQ(level.resumed, 0);
 
     // Back in front: the next frame counts one frame of time, not the time away.
     EXPECT_TRUE(loop.Tick(now + frame, true));
     EXPECT_EQ(world.Time().Now(), before + frame);
     EXPECT_FALSE(static_cast<RecordingAudio&>(world.Audio()).Paused());
+    EXPECT_EQ(level.resumed, 1);
     for (int i = 0; i < 6; ++i) loop.Tick(now + frame * (2 + i), true);
     EXPECT_EQ(alarm.rang, 1);
+    EXPECT_EQ(level.paused + level.resumed, 2);
+    // A component on an inactive object is not told.
+    EXPECT_EQ(hiddenLevel.paused + hiddenLevel.resumed, 0);
 }
 
 // A loop whose frames take `busy` microseconds to make and show (`start` for the first five, as

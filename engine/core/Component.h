@@ -8,6 +8,8 @@
 //   OnTriggerStay   every physics step of such an overlap, the first included
 //   OnCollisionEnter the first step of a solid contact
 //   OnRemove        when it (or its object) is removed at the end of the frame
+//   OnApplicationPause  between frames, when the program is sent away (true) and when it is
+//                   back in front (false)
 // See docs/architecture.md for the frame order.
 #pragma once
 
@@ -50,6 +52,7 @@ class Component : public std::enable_shared_from_this<Component> {
     virtual void OnTriggerStay(Collider& /*other*/) {}
     virtual void OnCollisionEnter(Collider& /*other*/) {}
     virtual void OnRemove() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
     // Engine components (colliders, renderers) follow their object's activation through this.
     virtual void OnActiveChanged(bool /*activeInHierarchy*/) {}
 

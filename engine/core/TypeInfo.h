@@ -29,7 +29,9 @@ enum Moment : uint32_t {
     kMomentTriggerStay = 1u << 5,
     kMomentCollisionEnter = 1u << 6,
     kMomentRemove = 1u << 7,
+    kMomentApplicationPause = 1u << 8,
 };
+inline constexpr size_t kMomentCount = 9;
 
 struct FieldInfo {
     std::string name;
@@ -139,6 +141,8 @@ TypeInfo MakeTypeInfo() {
     if (detail::Overrides<decltype(&T::OnCollisionEnter), void (Component::*)(Collider&)>)
         m |= kMomentCollisionEnter;
     if (detail::Overrides<decltype(&T::OnRemove), void (Component::*)()>) m |= kMomentRemove;
+    if (detail::Overrides<decltype(&T::OnApplicationPause), void (Component::*)(bool)>)
+        m |= kMomentApplicationPause;
     info.moments = m;
     if constexpr (std::is_default_constructible_v<T>)
         info.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };

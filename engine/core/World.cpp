@@ -246,6 +246,18 @@ void World::Uncreate(Component& c) {
     std::erase(firstFrameList_, &c);
 }
 
+void World::ApplicationPause(bool paused) {
+    // A component may add, remove or deactivate others as it answers: those told are the ones
+    // that answer when the moment begins, each still active when its turn comes.
+    std::vector<std::shared_ptr<Component>> told;
+    for (const auto& o : objects_)
+        for (const auto& c : o->Components())
+            if (c->type_->moments & kMomentApplicationPause) told.push_back(c);
+    for (const auto& c : told)
+        if (c->created_ && !c->removePending_ && c->object_->activeInHierarchy_)
+            c->OnApplicationPause(paused);
+}
+
 void World::OnActiveChanged(const std::vector<GameObject*>& changed, bool active) {
     for (GameObject* o : changed)
         for (auto& c : o->components_)

@@ -20,6 +20,8 @@
 //  11. scene load       a requested scene replaces the current one
 // Work scheduled during a phase runs no earlier than that phase's next pass; removals are the
 // exception: an object destroyed by a removal moment leaves in the same pass.
+// Between frames the program tells the world when it is sent away and when it is back in front
+// (ApplicationPause): OnApplicationPause of the components on active objects.
 #pragma once
 
 #include <array>
@@ -89,6 +91,10 @@ class World {
     void Frame(Micros realElapsed);
     GameTime& Time() { return time_; }
     const GameTime& Time() const { return time_; }
+    // The program was sent away (`paused`) or is back in front: OnApplicationPause(paused) of
+    // every created component on an object active in the hierarchy, objects in the order
+    // Objects() lists them. Called between frames.
+    void ApplicationPause(bool paused);
 
     // --- services ----------------------------------------------------------------------------
     DelayedCalls& Delays() { return delays_; }
@@ -231,7 +237,7 @@ class World {
     std::vector<Component*> batchPending_;
     int batch_ = 0;
     bool listsDirty_ = false;
-    std::array<uint64_t, 8> listenerStamps_{};
+    std::array<uint64_t, kMomentCount> listenerStamps_{};
 
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

@@ -2,7 +2,6 @@
 
 #include "GameConstants.h"
 #include "Scripts/GameManager.h"
-#include "Scripts/PlayerManager.h"
 #include "Scripts/SoundManagerScript.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -16,11 +15,10 @@ constexpr int kHatchlingModel = 0;
 constexpr int kDuckModel = 1;
 constexpr int kChickenModel = 2;
 
-// Every change of stage restarts the flock's straggler countdown.
-void RestartStragglerCountdown(const hw::Component& egg) {
-    if (hw::GameObject* group = egg.FindWithTag("Player"))
-        if (auto* flock = group->Get<PlayerManager>()) flock->destroyTimer = 0;
-}
+// The world's stage-changed event.
+struct StageChangedEvent {
+    hw::Event<> event;
+};
 
 void PlayPassEffect(const hw::ObjectRef& effectObject) {
     if (!effectObject) return;
@@ -35,6 +33,10 @@ void CountTowardsGoal(const hw::Component& egg, TaskType kind) {
 }
 
 }  // namespace
+
+hw::Event<>& EggScript::StageChanged(hw::World& world) {
+    return world.Service<StageChangedEvent>().event;
+}
 
 void EggScript::OnCreate() {
     isHatched = false;
@@ -65,7 +67,7 @@ void EggScript::Hatch() {
     if (eggHolderObj) eggHolderObj->SetActive(false);
     egg.Child(kHatchlingModel)->SetActive(true);
     isHatched = true;
-    RestartStragglerCountdown(*this);
+    StageChanged(GetWorld()).Raise();
     if (auto* outline = GetComponent<hw::Outline>()) outline->enabled = true;
     GetWorld().GetTrace().Event("stage", {{"egg", egg.Name()}, {"stage", "hatchling"}});
     PlayPassEffect(doorPassEffect);
@@ -77,7 +79,7 @@ void EggScript::GrowToChicken() {
     egg.Child(kHatchlingModel)->SetActive(false);
     egg.Child(kChickenModel)->SetActive(true);
     isChicken = true;
-    RestartStragglerCountdown(*this);
+    StageChanged(GetWorld()).Raise();
     GetWorld().GetTrace().Event("stage", {{"egg", egg.Name()}, {"stage", "chicken"}});
     PlayPassEffect(doorPassEffect);
     CountTowardsGoal(*this, TaskType::chicken);
@@ -89,7 +91,7 @@ void EggScript::GrowToDuck() {
     egg.Child(kHatchlingModel)->SetActive(false);
     egg.Child(kDuckModel)->SetActive(true);
     isDuck = true;
-    RestartStragglerCountdown(*this);
+    StageChanged(GetWorld()).Raise();
     GetWorld().GetTrace().Event("stage", {{"egg", egg.Name()}, {"stage", "duck"}});
     PlayPassEffect(doorPassEffect);
     CountTowardsGoal(*this, TaskType::duck);

@@ -21,6 +21,13 @@ void GameManager::OnCreate() {
     toPickUp = 0;
     levelPhase = 0;
     coins = GetStore().GetInt("Coins");
+    // The level's manager (the one found by the tag "GameManager") counts the birds the flock
+    // scatter sends out.
+    RandomObjectScatter::BirdSent(GetWorld()).Add(*this, [this] {
+        if (hw::GameObject* found = FindWithTag("GameManager");
+            found && found->Get<GameManager>() == this)
+            ++toPickUp;
+    });
 }
 
 void GameManager::NextPhase() {

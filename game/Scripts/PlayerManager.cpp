@@ -23,6 +23,13 @@ bool IsUnhatchedEgg(const hw::GameObject& child) {
 
 void PlayerManager::OnCreate() {
     doDestroy = false;
+    // Every change of an egg's stage restarts the straggler countdown of the level's flock, the
+    // group found by the tag "Player" at that moment.
+    EggScript::StageChanged(GetWorld()).Add(*this, [this] {
+        if (hw::GameObject* group = FindWithTag("Player");
+            group && group->Get<PlayerManager>() == this)
+            destroyTimer = 0;
+    });
 }
 
 void PlayerManager::OnFrame() {

@@ -1,6 +1,7 @@
 // Looks after the flock on the player group (tagged "Player"): the group's range, trimming of
 // unhatched eggs beyond it one per delay period (each frame), re-laying the whole flock, counting
 // chickens and ducks, the spread for the heat meter, and the short effects shown at doorways.
+// Every change of an egg's stage (EggScript::StageChanged) restarts the straggler countdown.
 // Child 0 of the group is its own body; children 1 and up are the flock members in join order.
 #pragma once
 

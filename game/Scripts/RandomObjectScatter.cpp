@@ -6,6 +6,17 @@
 #include "Scripts/GameManager.h"
 #include "engine/core/World.h"
 
+namespace {
+// The world's bird-sent event.
+struct BirdSentEvent {
+    hw::Event<> event;
+};
+}  // namespace
+
+hw::Event<>& RandomObjectScatter::BirdSent(hw::World& world) {
+    return world.Service<BirdSentEvent>().event;
+}
+
 void RandomObjectScatter::OnCreate() {
     // The level's goal before any bird has grown.
     if (hw::GameObject* managerObj = FindWithTag("GameManager"))
@@ -32,7 +43,7 @@ void RandomObjectScatter::ScatterPlayerObjects() {
         GetChosenEmptyVals();
         const hw::Vec3 landing(static_cast<float>(chosenX), height, static_cast<float>(chosenZ));
         Tweens().Jump(*member, landing, jumpPower, 1, jumpDuration);
-        ++manager->toPickUp;
+        BirdSent(GetWorld()).Raise();
         ++sent;
     }
 }

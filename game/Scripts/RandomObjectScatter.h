@@ -1,14 +1,16 @@
 // Throws objects out in jumps. On the manager object (tagged "GameManager") it is the flock
 // scatter: `count` takes the level's goal at creation, and when phase two begins the first
 // `count` birds of the level's kind jump out of the flock onto distinct random points of the
-// field grid (x in minX..maxX-1, z in minZ..maxZ-1, at this object's height). On the truck's
-// cash object it is the cash scatter: ScatterCoins sends the cash items, its children, one after
-// another onto a stack of 5 x 5 per layer at `targetPos`.
+// field grid (x in minX..maxX-1, z in minZ..maxZ-1, at this object's height), raising the
+// world's BirdSent event for each, which the level's manager counts. On the truck's cash object
+// it is the cash scatter: ScatterCoins sends the cash items, its children, one after another onto
+// a stack of 5 x 5 per layer at `targetPos`.
 #pragma once
 
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/ui/Event.h"
 
 class RandomObjectScatter : public hw::Component {
   public:
@@ -34,6 +36,9 @@ class RandomObjectScatter : public hw::Component {
     void GetChosenEmptyVals();
     bool isUsedX(int x) const;
     bool isUsedZ(int z) const;
+
+    // Raised for each bird the flock scatter sends out onto the field.
+    static hw::Event<>& BirdSent(hw::World& world);
 
     static void Describe(hw::TypeBuilder<RandomObjectScatter>& t);
 };

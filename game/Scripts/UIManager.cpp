@@ -67,6 +67,10 @@ void UIManager::OnFrame() {
     phase2TaskObj->SetActive(!(left <= 0 && truck->ActiveSelf()));
 }
 
+void UIManager::OnApplicationPause(bool paused) {
+    if (paused) Pause();
+}
+
 void UIManager::UpdateHeatMeterUI() {
     if (!heatMeterObj || !heatMeter) return;
     const auto* game = GetComponent<GameManager>();

@@ -36,6 +36,8 @@ class UIManager : public hw::Component {
 
     void OnCreate() override;
     void OnFrame() override;
+    // The program sent away pauses the level, so that its pause panel shows on return.
+    void OnApplicationPause(bool paused) override;
 
     void UpdateHeatMeterUI();
     void GameOver();
