@@ -431,7 +431,7 @@ TEST(DoorwayLabel, LabelsStayOutOfTheCountersBandAtTheTop) {
             EXPECT_EQ(items[0].text, script->text);
             const float unit = script->Object().Get<hw::UiRect>()->GetCanvas()->Scale();
             EXPECT_GE(items[0].pivot.y / unit, script->topBand)
-                << script->Object().Parent()->Parent()->Name() << " frame " << frame;
+                << script->doorway->Name() << " frame " << frame;
             if (items[0].color.a > 0.99f) ++shown;
         }
     }

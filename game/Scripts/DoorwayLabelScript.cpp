@@ -44,8 +44,24 @@ float DoorwayLabelScript::Opacity(float fromTop) const {
     return std::clamp((fromTop - topBand) / fadeBand, 0.0f, 1.0f);
 }
 
+namespace {
+// The canvas of a level's labels, while it lasts (a scene load takes it with the level).
+struct LabelCanvas {
+    hw::ObjectRef object;
+};
+}  // namespace
+
 void DoorwayLabelScript::OnCreate() {
     if (doorway) text = TextFor(*doorway);
+    auto& shared = GetWorld().Service<LabelCanvas>();
+    if (!shared.object) {
+        hw::GameObject& object = GetWorld().CreateObject("DoorwayLabels");
+        auto& canvas = object.Add<hw::Canvas>();
+        canvas.referenceWidth = canvasWidth;
+        canvas.sortOrder = canvasOrder;
+        shared.object = object.Handle();
+    }
+    Object().SetParent(shared.object.Get(), false);
 }
 
 void DoorwayLabelScript::AddUiItems(const hw::UiElementFrame& frame, std::vector<hw::UiItem>& out) {
@@ -92,7 +108,9 @@ void DoorwayLabelScript::Describe(hw::TypeBuilder<DoorwayLabelScript>& t) {
         .Field("nearDistance", &DoorwayLabelScript::nearDistance)
         .Field("smallestFont", &DoorwayLabelScript::smallestFont)
         .Field("topBand", &DoorwayLabelScript::topBand)
-        .Field("fadeBand", &DoorwayLabelScript::fadeBand);
+        .Field("fadeBand", &DoorwayLabelScript::fadeBand)
+        .Field("canvasWidth", &DoorwayLabelScript::canvasWidth)
+        .Field("canvasOrder", &DoorwayLabelScript::canvasOrder);
 }
 
 HW_REGISTER_COMPONENT(DoorwayLabelScript);

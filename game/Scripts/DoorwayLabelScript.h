@@ -1,14 +1,16 @@
 // A doorway's label, read at a glance from the run: its value for a range doorway ("+1.5",
 // "-1"), its formation for a formation doorway ("CIRCLE"), or what it does ("HATCH", "CHICKEN",
-// "DUCK"), written at creation. It is an element of a canvas of the doorway's own and draws its
-// text above the doorway where the main camera shows it, larger as the doorway comes nearer;
-// nothing while the doorway is behind the camera, and kept within the screen's sides. The level's
-// counters hold the top of the screen: a label fades out as it goes up into that band, so the
-// labels of far doorways do not run over the counters. The element's interface rectangle gives the
-// label's size and pivot; where it stands follows the doorway.
-// The label is placed while the frame's interface is gathered for drawing, once per drawn frame,
-// from the main camera it found the first time (kept while that camera is active): a world that
-// nothing draws (headless) costs it nothing after creation, and drawing changes none of its state.
+// "DUCK"), written at creation. It draws its text above the doorway where the main camera shows
+// it, larger as the doorway comes nearer; nothing while the doorway is behind the camera, and kept
+// within the screen's sides. The level's counters hold the top of the screen: a label fades out as
+// it goes up into that band, so the labels of far doorways do not run over the counters.
+// The label is an interface element (its rectangle gives its size and pivot; where it stands
+// follows the doorway) placed in the doorway's prefab; at creation it moves to the one canvas that
+// all the labels of a level share ("DoorwayLabels", made by the first label, drawn beneath the
+// level's interface), so that the labels cost one canvas and not one each.
+// It is placed while the frame's interface is gathered for drawing, once per drawn frame, from the
+// main camera it found the first time (kept while that camera is active): a world that nothing
+// draws (headless) costs it nothing after creation, and drawing changes none of its state.
 #pragma once
 
 #include <string>
@@ -28,6 +30,9 @@ class DoorwayLabelScript : public hw::Component, public hw::UiVisual {
     float smallestFont = 16;  // canvas units, however far
     float topBand = 160;      // canvas units from the top of the screen where labels do not show
     float fadeBand = 30;      // canvas units below it over which a label fades in
+    // The shared canvas, as the first label of a level makes it.
+    float canvasWidth = 540;  // its reference width
+    int canvasOrder = -2;     // its sort order: beneath the level's interface
 
     void OnCreate() override;
 
