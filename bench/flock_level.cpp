@@ -63,8 +63,12 @@ json Instance(const char* prefab, float x, float z) {
     return {{"prefab", prefab}, {"position", {x, 0, z}}};
 }
 
-// The level as a scene document: manager, sound player, group, end marker, ground, content.
-std::string GenerateLevel(int eggs, float length) {
+// A scene file makes at most 100,000 objects (an egg is 13): a longer level's content is loaded as
+// more documents into the same world, each holding the next part of it under a root "Content".
+constexpr size_t kContentPerDocument = 5000;
+
+// The level as scene documents: manager, sound player, group, end marker, ground, content.
+std::vector<std::string> GenerateLevel(int eggs, float length) {
     json sources = json::array(), sourceRefs = json::array();
     for (int i = 0; i < 11; ++i) {
         const std::string name = "Source" + std::to_string(i);
@@ -125,8 +129,16 @@ std::string GenerateLevel(int eggs, float length) {
         content.push_back(Instance("Obstacle", -2.5f, section + 20));
         content.push_back(Instance("Obstacle", 2.5f, section + 42));
     }
-    objects.push_back(Object("Content", json::object(), content));
-    return json({{"buildIndex", 90}, {"objects", objects}}).dump();
+    std::vector<std::string> documents;
+    for (size_t from = 0; from == 0 || from < content.size(); from += kContentPerDocument) {
+        const auto part = content.begin() + static_cast<long>(from);
+        const size_t count = std::min(kContentPerDocument, content.size() - from);
+        objects.push_back(Object("Content", json::object(),
+                                 json(std::vector<json>(part, part + static_cast<long>(count)))));
+        documents.push_back(json({{"buildIndex", 90}, {"objects", objects}}).dump());
+        objects = json::array();
+    }
+    return documents;
 }
 
 struct Figures {
@@ -212,10 +224,11 @@ bool PlayGenerated(hw::Assets& assets, int eggs, float length, Figures& f) {
     hw::InstallPhysics(world);
     world.SetInputSource(std::make_unique<SweepInput>());
     hw::SceneErrors errors;
-    if (!hw::LoadSceneText(world, GenerateLevel(eggs, length), "generated level", assets, errors)) {
-        for (const auto& e : errors) std::printf("%s\n", e.Format().c_str());
-        return false;
-    }
+    for (const std::string& document : GenerateLevel(eggs, length))
+        if (!hw::LoadSceneText(world, document, "generated level", assets, errors)) {
+            for (const auto& e : errors) std::printf("%s\n", e.Format().c_str());
+            return false;
+        }
     f = RunLevel(world);
     return true;
 }
