@@ -8,26 +8,48 @@ using adstest::AdsScene;
 using adstest::Calls;
 using Close = hw::SimulatedFormat::Close;
 
+// How often the two continuations of a rewarded request run in the end: the reward's and the
+// one for no advert.
+struct RewardedRuns {
+    int reward, noAdvert;
+};
+
 struct Fault {
     const char* name;
     void (*apply)(hw::SimulatedFormat&);
     bool sceneChange;  // the scene changes while the close is on its way
     // How often the interstitial's continuation runs in the end.
     int interstitialRuns;
+    // Appodeal grants the reward as the video starts; AdMob when the advert closes, so an advert
+    // that fails to open or never closes runs neither (the player asks again).
+    RewardedRuns appodeal, admob;
 };
 
 const Fault kFaults[] = {
-    {"NoFill", [](hw::SimulatedFormat& f) { f.fill = false; }, false, 1},
-    {"FailedShow", [](hw::SimulatedFormat& f) { f.showFails = true; }, false, 1},
-    {"MissingClose", [](hw::SimulatedFormat& f) { f.close = Close::missing; }, false, 0},
-    {"DoubledClose", [](hw::SimulatedFormat& f) { f.close = Close::doubled; }, false, 1},
+    {"NoFill", [](hw::SimulatedFormat& f) { f.fill = false; }, false, 1, {0, 1}, {0, 1}},
+    {"FailedShow", [](hw::SimulatedFormat& f) { f.showFails = true; }, false, 1, {1, 0}, {0, 0}},
+    {"MissingClose",
+     [](hw::SimulatedFormat& f) { f.close = Close::missing; },
+     false,
+     0,
+     {1, 0},
+     {0, 0}},
+    {"DoubledClose",
+     [](hw::SimulatedFormat& f) { f.close = Close::doubled; },
+     false,
+     1,
+     {1, 0},
+     {1, 0}},
     {"LateCloseAfterASceneChange",
      [](hw::SimulatedFormat& f) {
          f.close = Close::late;
          f.lateBy = 3;
      },
-     true, 1},
-    {"EventsFromAForeignThread", [](hw::SimulatedFormat&) {}, false, 1},
+     true,
+     1,
+     {1, 0},
+     {1, 0}},
+    {"EventsFromAForeignThread", [](hw::SimulatedFormat&) {}, false, 1, {1, 0}, {1, 0}},
 };
 
 struct MatrixCase {
@@ -69,14 +91,15 @@ TEST_P(AdsFaultMatrix, NoContinuationRunsTwiceOrOffTheMainThread) {
     }
     scene.Run(12);
 
-    EXPECT_LE(call.count, 1);
-    EXPECT_LE(second.count, 1);
-    EXPECT_LE(call.count + second.count, 1);
-    EXPECT_TRUE(scene.AllMain(call));
-    EXPECT_TRUE(scene.AllMain(second));
-    if (!c.rewarded) {
+    if (c.rewarded) {
+        const RewardedRuns& runs = c.admob ? c.fault->admob : c.fault->appodeal;
+        EXPECT_EQ(call.count, runs.reward);
+        EXPECT_EQ(second.count, runs.noAdvert);
+    } else {
         EXPECT_EQ(call.count, c.fault->interstitialRuns);
     }
+    EXPECT_TRUE(scene.AllMain(call));
+    EXPECT_TRUE(scene.AllMain(second));
     EXPECT_EQ(scene.sim->Showing(), "");
     EXPECT_FALSE(scene.world.Time().Held()) << "the game goes on";
     // The facade and its managers outlive the scene change.

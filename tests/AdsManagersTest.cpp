@@ -83,8 +83,8 @@ TEST(AdsAdMob, AFailedFirstLoadIsNotRetried) {
         scene.Run(2);
     }
     EXPECT_EQ(CountPrefix(scene.sim->Record().loads, "admob.interstitial"), 1);
-    EXPECT_TRUE(scene.sim->Record().shows.empty() ||
-                scene.sim->Record().shows == std::vector<std::string>{"admob.appOpen"});
+    // No interstitial was ever shown: only the app-open ad that the start loaded.
+    EXPECT_EQ(scene.sim->Record().shows, std::vector<std::string>{"admob.appOpen"});
 }
 
 TEST(AdsAdMob, ClosingAnInterstitialRunsItOnceAndLoadsTheNext) {

@@ -17,24 +17,21 @@
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
 #include "engine/core/World.h"
+#include "tests/TestFolder.h"
 
 namespace hw {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory for one test, removed afterwards.
+// A fresh directory for one test.
 class StoreTest : public ::testing::Test {
   protected:
-    StoreTest() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("hatchway-store-" + std::to_string(getpid()) + "-" + info->name());
+    StoreTest() : dir(test::TestFolder()) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         log.SetEcho(false);
     }
-    ~StoreTest() override { fs::remove_all(dir); }
     std::string PathOf(const std::string& name) const { return (dir / name).string(); }
     size_t Errors() const {
         size_t n = 0;

@@ -12,7 +12,7 @@ using flocktest::AddGroup;
 using flocktest::AddManager;
 using flocktest::ColliderOf;
 using flocktest::Egg;
-using flocktest::Plays;
+using gametest::Plays;
 
 enum class Stage { egg, hatchling, chicken, duck };
 

@@ -50,7 +50,7 @@ TEST(FlockContact, TrackOfPrefabsGrowsChickensThroughRealContacts) {
     EXPECT_EQ(group->ChildCount(), 1);
     gametest::RunSeconds(world, 0.5);  // the group has reached the first egg
     ASSERT_EQ(group->ChildCount(), 2);
-    EXPECT_EQ(flocktest::Plays(world, Sfx::kEggPickUp), 1);
+    EXPECT_EQ(gametest::Plays(world, Sfx::kEggPickUp), 1);
     gametest::RunSeconds(world, 0.4);  // the first member, a unit ahead, meets the second egg
     ASSERT_EQ(group->ChildCount(), 3);
     EXPECT_EQ(second->Parent(), group);
@@ -62,8 +62,8 @@ TEST(FlockContact, TrackOfPrefabsGrowsChickensThroughRealContacts) {
     auto* flock = group->Get<PlayerManager>();
     EXPECT_EQ(flock->NumberOfChickens(), 2);
     EXPECT_EQ(manager->levelGoalAmount, 0);
-    EXPECT_EQ(flocktest::Plays(world, Sfx::kHatchDoorway), 2);
-    EXPECT_EQ(flocktest::Plays(world, Sfx::kChickenDoorway), 2);
+    EXPECT_EQ(gametest::Plays(world, Sfx::kHatchDoorway), 2);
+    EXPECT_EQ(gametest::Plays(world, Sfx::kChickenDoorway), 2);
     for (int i = 1; i < group->ChildCount(); ++i) {
         const hw::GameObject* bird = group->Child(i);
         EXPECT_TRUE(bird->Child(2)->ActiveSelf());

@@ -14,7 +14,7 @@ using flocktest::AddGroup;
 using flocktest::AddManager;
 using flocktest::ColliderOf;
 using flocktest::Egg;
-using flocktest::Plays;
+using gametest::Plays;
 using gametest::RunSeconds;
 
 struct Scene {

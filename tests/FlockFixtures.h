@@ -85,14 +85,6 @@ inline hw::Collider& ColliderOf(hw::GameObject& object) {
     return sphere;
 }
 
-// Number of times the sound of that index has played.
-inline int Plays(hw::World& world, int index) {
-    int n = 0;
-    for (const auto& p : gametest::Recorded(world).History())
-        if (p.clip == "sfx" + std::to_string(index)) ++n;
-    return n;
-}
-
 // The position of a member relative to the group.
 inline hw::Vec3 Offset(const Egg& e) {
     return e.object->Position() - e.pickUp->player->Position();

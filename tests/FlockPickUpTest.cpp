@@ -11,7 +11,7 @@ using flocktest::AddGroup;
 using flocktest::AddManager;
 using flocktest::ColliderOf;
 using flocktest::Egg;
-using flocktest::Plays;
+using gametest::Plays;
 
 struct Slot {
     int n;

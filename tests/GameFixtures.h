@@ -32,6 +32,14 @@ inline hw::RecordingAudio& Recorded(hw::World& world) {
     return dynamic_cast<hw::RecordingAudio&>(world.Audio());
 }
 
+// Number of times the sound player's source `index` (the clip "sfx<index>") has played.
+inline int Plays(hw::World& world, int index) {
+    const std::string clip = "sfx" + std::to_string(index);
+    int n = 0;
+    for (const auto& p : Recorded(world).History()) n += p.clip == clip;
+    return n;
+}
+
 // Loads the shipped scene `index` into a headless world with physics and the game's scenes
 // registered, on a 540 x 960 screen.
 inline bool StartShippedScene(hw::World& world, int index) {

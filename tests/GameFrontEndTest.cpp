@@ -16,12 +16,6 @@
 
 namespace {
 
-bool Logged(hw::World& world, const std::string& text) {
-    for (const hw::LogLine& line : world.GetLog().Lines())
-        if (line.text == text) return true;
-    return false;
-}
-
 // Scenes that only record that they were loaded.
 void RegisterEmptyScenes(hw::World& world, std::initializer_list<int> indices) {
     for (int i : indices) world.RegisterScene(i, {"scene", [](hw::World&) { return true; }});
@@ -42,14 +36,14 @@ TEST(SplashLoader, FillsTheBarThenLogsAndLoadsTheMainMenu) {
         ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kStart));
         auto* bar = world.FindByName("Bar")->Get<hw::Image>();
         hw::RunHeadlessFrames(world, 1);
-        EXPECT_TRUE(Logged(world, "SPL"));
+        EXPECT_TRUE(world.GetLog().Contains("SPL"));
         gametest::RunSeconds(world, 0.4);
         EXPECT_EQ(world.ActiveSceneIndex(), BuildIndex::kStart);
         if (startFill == 0) {
             EXPECT_GT(bar->fillAmount, 0.5f);
             EXPECT_LT(bar->fillAmount, 1.0f);
         }
-        EXPECT_FALSE(Logged(world, "SPL1"));
+        EXPECT_FALSE(world.GetLog().Contains("SPL1"));
         // The bar is full at 0.8 s, even when it started full; the menu loads at that frame's end.
         gametest::RunSeconds(world, 0.35);
         EXPECT_EQ(world.ActiveSceneIndex(), BuildIndex::kStart) << "fill " << startFill;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "GameConstants.h"
 #include "GameFixtures.h"
 #include "MultiplePluginAds/MultipleAdsManager.h"
 #include "Scripts/EggScript.h"
@@ -84,9 +85,7 @@ class Level : public ::testing::Test {
     }
 
     bool GameOverShown() {
-        bool losingSound = false;
-        for (const auto& p : gametest::Recorded(world).History()) losingSound |= p.clip == "sfx10";
-        EXPECT_EQ(losingSound, panel->ActiveSelf());
+        EXPECT_EQ(gametest::Plays(world, Sfx::kLose) > 0, panel->ActiveSelf());
         return panel->ActiveSelf();
     }
 };

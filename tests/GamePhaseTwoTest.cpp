@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "GameConstants.h"
 #include "GameFixtures.h"
 #include "MultiplePluginAds/MultipleAdsManager.h"
 #include "Scripts/CoinsScript.h"
@@ -29,11 +30,7 @@
 
 namespace {
 
-int Plays(hw::World& world, const std::string& clip) {
-    int n = 0;
-    for (const auto& p : gametest::Recorded(world).History()) n += p.clip == clip;
-    return n;
-}
+using gametest::Plays;
 
 // The level's manager object in phase two (levelPhase 1), with its interface and panels, the
 // sound player and the ads facade.
@@ -358,7 +355,7 @@ TEST(TruckCollectorScript, FilledInTwoBumpsItLeavesOnceWhateverBumpsItAfterwards
     EXPECT_FALSE(t.script->isStocking) << "a full truck starts no unloading";
     gametest::RunSeconds(t.world, 1.1);
     t.Bump();
-    EXPECT_EQ(Plays(t.world, "sfx8"), 1) << "it drives off 2 s after filling";
+    EXPECT_EQ(Plays(t.world, Sfx::kTruckLeaves), 1) << "it drives off 2 s after filling";
     gametest::RunSeconds(t.world, 1.8);
     EXPECT_FALSE(t.house.ActiveSelf());
     gametest::RunSeconds(t.world, 0.2);
@@ -366,8 +363,8 @@ TEST(TruckCollectorScript, FilledInTwoBumpsItLeavesOnceWhateverBumpsItAfterwards
     gametest::RunSeconds(t.world, 5);
 
     EXPECT_FLOAT_EQ(t.obj.Position().z, 100) << "one drive of 50 units";
-    EXPECT_EQ(Plays(t.world, "sfx8"), 1);
-    EXPECT_EQ(Plays(t.world, "sfx4"), 1) << "one release of the cash";
+    EXPECT_EQ(Plays(t.world, Sfx::kTruckLeaves), 1);
+    EXPECT_EQ(Plays(t.world, Sfx::kCashRelease), 1) << "one release of the cash";
     ASSERT_EQ(t.stack.ChildCount(), 3) << "each item sent once";
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(t.stack.Child(k)->Position(), hw::Vec3(0.5f * static_cast<float>(k), 0, 0));
@@ -412,7 +409,7 @@ TEST(CoinsScript, TouchedOnceByTheCarrierItAddsACoinAndSendsItsSymbolToTheCounte
     script.OnTriggerEnter(carrierCollider);
     EXPECT_EQ(s.manager->coins, 1);
     EXPECT_EQ(s.world.GetStore().GetInt("Coins"), 1);
-    EXPECT_EQ(Plays(s.world, "sfx7"), 1);
+    EXPECT_EQ(Plays(s.world, Sfx::kCashPickUp), 1);
     EXPECT_FALSE(bundle.enabled);
     ASSERT_EQ(symbol.Parent(), &canvas);
     EXPECT_TRUE(symbol.ActiveSelf());
@@ -516,10 +513,10 @@ TEST(HouseTriggerScript, PaysACoinEveryThirteenStepsAndPopsUpOnTheThirdOfThree) 
 
     const hw::Micros won = h.world.Time().Now();
     while (h.world.Time().Now() < won + hw::ToMicros(2.45)) hw::RunHeadlessFrames(h.world, 1);
-    EXPECT_EQ(Plays(h.world, "sfx9"), 0);
+    EXPECT_EQ(Plays(h.world, Sfx::kWin), 0);
     EXPECT_FLOAT_EQ(h.houseModel.LocalScale().x, 2.0f) << "popped up in 1 s";
     gametest::RunSeconds(h.world, 0.1);
-    EXPECT_EQ(Plays(h.world, "sfx9"), 1) << "GameWin 2.5 s after the pop-up";
+    EXPECT_EQ(Plays(h.world, Sfx::kWin), 1) << "GameWin 2.5 s after the pop-up";
     EXPECT_EQ(h.manager->coins, 2) << "no more payments";
 }
 
@@ -536,7 +533,7 @@ TEST(HouseTriggerScript, LosesOnlyWhenNoCoinsAndNoCashAreLeft) {
         EXPECT_FALSE(h.gameOver->ActiveSelf());
         gametest::RunSeconds(h.world, 0.1);
         EXPECT_TRUE(h.gameOver->ActiveSelf());
-        EXPECT_EQ(Plays(h.world, "sfx10"), 1);
+        EXPECT_EQ(Plays(h.world, Sfx::kLose), 1);
         EXPECT_FALSE(h.houseModel.ActiveSelf());
     }
     {
@@ -579,7 +576,7 @@ TEST(HouseTriggerScript, PaymentsOfALostAttemptCountOnTheNextAndAPaidHouseIsWonA
         EXPECT_EQ(h.Progress(), 0);
         EXPECT_EQ(h.manager->coins, 3) << "and takes no coin";
         gametest::RunSeconds(h.world, 2.6);
-        EXPECT_EQ(Plays(h.world, "sfx9"), 1);
+        EXPECT_EQ(Plays(h.world, Sfx::kWin), 1);
     }
 }
 

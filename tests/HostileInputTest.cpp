@@ -1,38 +1,27 @@
 // Files and options a hostile tester would give the program: each is refused with one clear line
-// and a non-zero exit status, without a crash and without running out of time or memory.
+// and exit code 1, without a crash and without running out of time or memory.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+
+#include "tests/ProgramRun.h"
+#include "tests/TestFolder.h"
 
 namespace {
 
 #ifdef HATCHWAY_BINARY
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    std::string output;  // stdout and stderr together
-    int status = 0;
-};
+using hw::test::ProgramRun;
+using hw::test::ProgramSetup;
 
 // Runs the program; a run that hangs is stopped after a generous while, and fails.
-Outcome RunProgram(const std::string& environment, const std::string& arguments) {
-    const std::string command =
-        environment + " timeout 60 " + HATCHWAY_BINARY + " " + arguments + " 2>&1";
-    Outcome o;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    size_t read = 0;
-    while (pipe && (read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        o.output.append(buffer.data(), read);
-    o.status = pipe ? pclose(pipe) : -1;
-    return o;
+ProgramRun RunProgram(const std::string& assets, const std::string& arguments) {
+    return hw::test::RunProgram(arguments,
+                                ProgramSetup().Assets(assets).CollectErrors().Timeout(60));
 }
 
 std::string Nested(int depth, const std::string& open, const std::string& inner,
@@ -49,21 +38,18 @@ std::string Nested(int depth, const std::string& open, const std::string& inner,
 class HostileInput : public testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) /
-               ("hostile_" + std::to_string(getpid()) + "_" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        dir_ = hw::test::TestFolder();
+        fs::remove_all(dir_);  // a repeated run starts afresh
         fs::create_directories(dir_ / "scenes");
         fs::create_directories(dir_ / "prefabs");
         Write("prefabs/Egg.json", R"({"children": [{"name": "Shell"}]})");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    Outcome Lint(const std::string& sceneText) {
+    ProgramRun Lint(const std::string& sceneText) {
         Write("scenes/f.json", sceneText);
         return RunProgram("", "lint " + Path("scenes/f.json"));
     }
@@ -140,32 +126,32 @@ TEST_F(HostileInput, BadSceneFilesAreRefusedWithOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome o = Lint(c.scene());
+        const ProgramRun o = Lint(c.scene());
         EXPECT_EQ(o.output, c.line + "\n");
-        EXPECT_NE(o.status, 0);
+        EXPECT_EQ(o.ExitCode(), 1);
     }
 }
 
 TEST_F(HostileInput, PrefabFanOutCountsEveryObject) {
     Write("prefabs/Flock.json", R"({"children": [{"prefab": "Egg", "repeat": {"count": 1000}}]})");
-    const Outcome o =
+    const ProgramRun o =
         Lint(R"({"buildIndex": 40, "objects": [{"prefab": "Flock", "repeat": {"count": 1000}}]})");
     EXPECT_EQ(o.output,
               "scenes/f.json"
               ": objects: the scene makes more than 100000 objects (every copy of a "
               "repeat and every object of a prefab counted)\n");
-    EXPECT_NE(o.status, 0);
+    EXPECT_EQ(o.ExitCode(), 1);
 }
 
 TEST_F(HostileInput, TooManyLayersAreOneLine) {
     std::string names = "[";
     for (int i = 0; i < 100000; ++i) names += (i ? ",\"L" : "\"L") + std::to_string(i) + "\"";
     Write("layers.json", names + "]");
-    const Outcome o = Lint(R"({"buildIndex": 40, "objects": []})");
+    const ProgramRun o = Lint(R"({"buildIndex": 40, "objects": []})");
     EXPECT_EQ(o.output,
               "layers.json: \"L30\" is one layer too many: there are at most 32 layers, "
               "\"Default\" and \"Ground\" included\n");
-    EXPECT_NE(o.status, 0);
+    EXPECT_EQ(o.ExitCode(), 1);
 }
 
 TEST_F(HostileInput, BadInputScriptsAndOptionsStopTheProgram) {
@@ -191,9 +177,9 @@ TEST_F(HostileInput, BadInputScriptsAndOptionsStopTheProgram) {
                   Path("fonts/DejaVuSans-Bold.ttf"));
     for (const auto& [arguments, line] : cases) {
         SCOPED_TRACE(arguments);
-        const Outcome o = RunProgram("HATCHWAY_ASSETS=" + Path(""), arguments);
+        const ProgramRun o = RunProgram(Path(""), arguments);
         EXPECT_EQ(o.output, line);
-        EXPECT_NE(o.status, 0);
+        EXPECT_EQ(o.ExitCode(), 1);
     }
 }
 

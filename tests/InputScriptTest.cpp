@@ -9,6 +9,7 @@
 
 #include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInput.h"
+#include "tests/TestFolder.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST(InputScript, RecordedInputReplaysFrameForFrame) {
     played[3].joystickScripted = true;
     played[6].joystick = {0.25f, 1};
     played[6].joystickScripted = true;
-    const std::string path = ::testing::TempDir() + "/recorded.txt";
+    const std::string path = hw::test::TestFile("recorded.txt");
     std::string error;
     {
         auto recorder = hw::InputRecorder::Open(path, std::make_unique<StatesSource>(played),
@@ -154,7 +155,8 @@ TEST(InputScript, RecordedInputReplaysFrameForFrame) {
 }
 
 TEST(InputScript, OnlyARegularFileOfBoundedSizeIsRead) {
-    const std::string big = testing::TempDir() + "/big_script.txt";
+    const std::string big = hw::test::TestFile("big_script.txt");
+    const std::string folder = hw::test::TestFolder().string();
     {
         std::ofstream out(big);
         out << std::string(ScriptedInput::kMaxScriptBytes + 1, '#');
@@ -163,7 +165,7 @@ TEST(InputScript, OnlyARegularFileOfBoundedSizeIsRead) {
         std::string path;
         std::string error;
     } cases[] = {
-        {testing::TempDir(), testing::TempDir() + ": not a regular file"},
+        {folder, folder + ": not a regular file"},
         {"/dev/zero", "/dev/zero: not a regular file"},
         {big, big + ": the file is larger than 1048576 bytes"},
         {"/no/such/script", "/no/such/script: cannot read the file: No such file or directory"},

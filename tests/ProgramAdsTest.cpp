@@ -2,13 +2,14 @@
 
 #include <fstream>
 
-#include "ProgramRun.h"
 #include "engine/core/SettingsFile.h"
+#include "tests/ProgramRun.h"
+#include "tests/TestFolder.h"
 
 namespace {
 
 std::string WriteFile(const std::string& name, const std::string& text) {
-    const std::string path = testing::TempDir() + name;
+    const std::string path = hw::test::TestFile(name);
     std::ofstream(path) << text;
     return path;
 }
@@ -45,7 +46,7 @@ TEST(ProgramAds, AnAdsFileThatIsNoSettingsFileIsRefusedInOneLine) {
     struct Case {
         std::string file, message;
     };
-    for (const Case& c : {Case{testing::TempDir(), ": not a regular file"},
+    for (const Case& c : {Case{hw::test::TestFolder().string(), ": not a regular file"},
                           Case{"/dev/zero", "/dev/zero: not a regular file"},
                           Case{WriteFile("large.cfg", tooLarge), "larger than 65536 bytes"},
                           Case{WriteFile("long.cfg", "delivery = main\n" + longKey + " = 1\n"),
@@ -60,7 +61,8 @@ TEST(ProgramAds, AnAdsFileThatIsNoSettingsFileIsRefusedInOneLine) {
         EXPECT_EQ(run.ExitCode(), 1) << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
-        EXPECT_LT(run.output.size(), 200u) << run.output;
+        // Short, whatever the file holds: the line is the file's name and under 200 more.
+        EXPECT_LT(run.output.size(), c.file.size() + 200) << run.output;
     }
 }
 

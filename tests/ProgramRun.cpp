@@ -14,6 +14,8 @@ ProgramRun RunProgram(const std::string& arguments, const ProgramSetup& setup) {
     std::string command;
     if (!setup.assets.empty()) command += "HATCHWAY_ASSETS=" + setup.assets + " ";
     if (!setup.environment.empty()) command += setup.environment + " ";
+    // A program that hangs is sent SIGTERM, and SIGKILL if it is still there 10 s later.
+    command += "timeout -k 10 " + std::to_string(setup.timeoutSeconds) + " ";
     command += std::string(HATCHWAY_BINARY) + " " + arguments;
     command += setup.collectErrors ? " 2>&1" : " 2>/dev/null";
     ProgramRun run;

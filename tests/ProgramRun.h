@@ -9,11 +9,12 @@
 
 namespace hw::test {
 
-// How a run is started: ProgramSetup().Assets(folder).CollectErrors().
+// How a run is started: ProgramSetup().Assets(folder).CollectErrors().Timeout(60).
 struct ProgramSetup {
     std::string assets;          // the asset folder (HATCHWAY_ASSETS); empty: the program's own
     std::string environment;     // further settings for the run, "NAME=value ..."
     bool collectErrors = false;  // stderr joins stdout in the output; otherwise it is dropped
+    int timeoutSeconds = 300;    // a run that takes longer is stopped, and has failed
 
     ProgramSetup& Assets(std::string folder) {
         assets = std::move(folder);
@@ -27,6 +28,10 @@ struct ProgramSetup {
         collectErrors = true;
         return *this;
     }
+    ProgramSetup& Timeout(int seconds) {
+        timeoutSeconds = seconds;
+        return *this;
+    }
 };
 
 struct ProgramRun {
@@ -34,7 +39,8 @@ struct ProgramRun {
     int status = -1;  // the wait status; -1 when the program could not be started
 
     bool Succeeded() const { return ExitCode() == 0; }
-    // The exit code, or -1 when the program did not exit by itself.
+    // The exit code (124 when the run ran out of time), or -1 when the program did not exit by
+    // itself (a signal ended it).
     int ExitCode() const;
 };
 

@@ -1,11 +1,9 @@
 // The hatchway program's options, its headless and windowed runs and the seeded random numbers
 // it runs on.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -21,6 +19,7 @@
 #include "engine/core/Store.h"
 #include "tests/PictureCompare.h"
 #include "tests/ProgramRun.h"
+#include "tests/TestFolder.h"
 
 namespace hw {
 namespace {
@@ -82,16 +81,6 @@ TEST(Program, PrintsItsVersionAndRunsHeadlessFrames) {
         << bad.output;
 }
 
-// A scratch folder of this test's own: ctest runs tests as parallel processes, and other
-// checkouts may run the same tests at the same time.
-std::string ScratchDir() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string dir = ::testing::TempDir() + "/" + test->test_suite_name() + "." +
-                            test->name() + "." + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 std::string ReadFile(const std::string& path) {
     std::ifstream file(path);
     std::stringstream text;
@@ -102,7 +91,7 @@ std::string ReadFile(const std::string& path) {
 // One run of level 1 gives a whole record of what happened (--trace) and the state at several
 // frames (--dump-at), so a designer needs no second run.
 TEST(Program, TracesGameEventsAndDumpsAtSeveralFrames) {
-    const std::string trace = ScratchDir() + "/level1.trace";
+    const std::string trace = test::TestFile("level1.trace");
     const test::ProgramRun run = test::RunProgram(
         "--headless --scene 3 --store :memory: --frames 950 --input " HATCHWAY_SOURCE_DIR
         "/assets/input/level1_win.txt --trace " +
@@ -139,7 +128,7 @@ TEST(Program, TracesGameEventsAndDumpsAtSeveralFrames) {
 // A game played in the window with --record replays headless to exactly the same state: the
 // window runs fixed frames while recording, and the script names frames, not seconds.
 TEST(Program, AGameRecordedInTheWindowReplaysHeadlessToTheSameDump) {
-    const std::string record = ScratchDir() + "/played.txt";
+    const std::string record = test::TestFile("played.txt");
     const std::string common = "--scene 3 --store :memory: --size 180x320 --frames 400 --dump";
     // The window's player is the committed script here, so that the test needs no hands.
     const test::ProgramRun window = test::RunProgram(
@@ -160,10 +149,7 @@ TEST(Program, ScreenshotsOfTheDesktopAndTheEsContextAgree) {
     std::vector<unsigned char> pictures[2];
     int width = 0, height = 0;
     for (const bool es : {false, true}) {
-        // Named by the process: other checkouts may run this test at the same time.
-        const std::string file = ::testing::TempDir() + "level1_" + std::to_string(getpid()) +
-                                 (es ? "_es.png" : "_gl.png");
-        std::remove(file.c_str());
+        const std::string file = test::TestFile(es ? "level1_es.png" : "level1_gl.png");
         const test::ProgramRun run =
             test::RunProgram(std::string("--scene 3 --frames 60 --store :memory: ") +
                                  (es ? "--gles " : "") + "--screenshot " + file,
@@ -185,7 +171,7 @@ TEST(Program, ScreenshotsOfTheDesktopAndTheEsContextAgree) {
 // The bot plays through the input a person has and nothing else: what it did, recorded, wins
 // the level again when replayed as a plain input script.
 TEST(Program, TheBotsRecordedPlayWinsTheLevelOnReplay) {
-    const std::string record = ScratchDir() + "/bot-level2.txt";
+    const std::string record = test::TestFile("bot-level2.txt");
     const test::ProgramRun bot = test::RunProgram("autoplay 2 --record " + record);
     ASSERT_TRUE(bot.Succeeded()) << bot.output;
     EXPECT_NE(bot.output.find("1 of 1 levels won"), std::string::npos) << bot.output;
@@ -205,7 +191,7 @@ nlohmann::json RunForDump(const std::string& args) {
 }
 
 std::string WriteScript(const std::string& name, const std::string& lines) {
-    const std::string path = ScratchDir() + "/" + name;
+    const std::string path = test::TestFile(name);
     std::ofstream(path) << lines;
     return path;
 }
@@ -217,7 +203,7 @@ bool LogHas(const nlohmann::json& dump, const std::string& text) {
 }
 
 TEST(Program, LevelProgressSurvivesARestartOfTheGame) {
-    const std::string store = ScratchDir() + "/frontend_progress.db";
+    const std::string store = test::TestFile("frontend_progress.db");
     for (const char* suffix : {"", "-wal", "-shm"}) std::remove((store + suffix).c_str());
     {
         Log log;
@@ -297,7 +283,7 @@ TEST(Program, TheBackKeyPausesALevelAndGoesBackAScreenInTheFrontEnd) {
 TEST(Program, QuitFromTheMainMenuEndsAHeadlessRun) {
     // A returning player's store: the age screen, which takes every press over the menu, stays
     // away.
-    const std::string store = ScratchDir() + "/frontend_quit.db";
+    const std::string store = test::TestFile("frontend_quit.db");
     for (const char* suffix : {"", "-wal", "-shm"}) std::remove((store + suffix).c_str());
     {
         Log log;

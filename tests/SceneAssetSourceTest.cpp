@@ -2,7 +2,6 @@
 // layers from memory, and from SDL's file streams with the index a phone's package carries;
 // the prefab cache emptied when the system is short of memory.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneLoader.h"
+#include "tests/TestFolder.h"
 #if HATCHWAY_HAS_WINDOW
 #include "engine/backends/SdlAssets.h"
 #endif
@@ -85,9 +85,7 @@ TEST(SceneAssetSource, LowMemoryDropsThePrefabsReadSoThatTheyAreReadAgain) {
 // found through the package's index.
 TEST(SceneAssetSource, SdlStreamsReadTheAssetsAndTheIndexListsThem) {
     namespace fs = std::filesystem;
-    const fs::path root =
-        fs::path(::testing::TempDir()) / ("sdl_assets_" + std::to_string(getpid()));
-    fs::remove_all(root);
+    const fs::path root = test::TestFolder();
     for (const auto& [name, text] : kFiles) {
         fs::create_directories((root / name).parent_path());
         std::ofstream(root / name) << text;
@@ -105,7 +103,6 @@ TEST(SceneAssetSource, SdlStreamsReadTheAssetsAndTheIndexListsThem) {
     EXPECT_NE(source->Read("prefabs/Nest.json", 100, bytes), "");
     Assets assets(source);
     ExpectFieldLoads(assets);
-    fs::remove_all(root);
 }
 #endif
 

@@ -26,6 +26,7 @@
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiRect.h"
 #include "tests/PictureCompare.h"
+#include "tests/TestFolder.h"
 
 namespace hw {
 namespace {
@@ -110,7 +111,7 @@ class WindowRender : public ::testing::TestWithParam<bool> {
     void Draw(const char* file) {
         window_->Draw(world_);
         pixels_ = window_->ReadPixels();
-        window_->SaveScreenshot(::testing::TempDir() + (GetParam() ? "es_" : "gl_") + file);
+        window_->SaveScreenshot(test::TestFile((GetParam() ? "es_" : "gl_") + std::string(file)));
     }
 
     World world_;
@@ -295,7 +296,7 @@ TEST_P(WindowRender, TiltedRoundShapesShowOutToTheirFarthestParts) {
 TEST_P(WindowRender, LevelOneShowsItsTrackAndEggsWhereTheyStand) {
     SceneErrors errors;
     RegisterScenes(world_, Assets::Of(world_), errors);
-    if (!world_.Scenes().count(3)) GTEST_SKIP() << "no level 1 scene yet";
+    ASSERT_TRUE(errors.empty()) << errors.front().Format();
     InstallPhysics(world_);
     ASSERT_TRUE(world_.LoadSceneNow(BuildIndex::kFirstLevel));
     // The scene alone: the level's interface covers the far end of the track.

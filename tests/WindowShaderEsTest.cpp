@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/backends/GlRenderer.h"
+#include "tests/TestFolder.h"
 
 namespace hw {
 namespace {
@@ -36,8 +37,7 @@ void Write(const fs::path& path, const std::string& text) {
 TEST(WindowShaderEs, EveryProgramIsStrictGlslEs300) {
     ASSERT_EQ(Shell("command -v glslangValidator").first, 0)
         << "glslangValidator is missing: scripts/setup installs glslang-tools";
-    const fs::path dir = fs::path(testing::TempDir()) / "hatchway-es-shaders";
-    fs::create_directories(dir);
+    const fs::path dir = test::TestFolder();
     const auto programs = GlRenderer::ProgramSources(true);
     ASSERT_GE(programs.size(), 9u);  // five programs and one per round shape
     for (const GlRenderer::ProgramSource& program : programs) {
@@ -57,7 +57,6 @@ TEST(WindowShaderEs, EveryProgramIsStrictGlslEs300) {
             Shell("glslangValidator -l '" + vertex.string() + "' '" + fragment.string() + "'");
         EXPECT_EQ(status, 0) << output;
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace
