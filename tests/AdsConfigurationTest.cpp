@@ -7,6 +7,7 @@
 #include "engine/core/AssetSource.h"
 #include "engine/core/Configuration.h"
 #include "engine/scene/SceneWriter.h"
+#include "engine/ui/ScreenOverlay.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace {
@@ -136,11 +137,12 @@ TEST(AdsOnScreen, TheBannerSitsAtTheBottomAndAFullScreenAdvertTakesThePointer) {
     std::vector<hw::UiItem> items;
     hw::BuildUiDrawList(scene.world, items);
     const hw::Vec2 screen = scene.world.ScreenSize();
+    // A 320 x 50 banner on a strip across the bottom that the game's safe area leaves to it.
     bool banner = false;
     for (const auto& item : items)
-        if (item.kind == hw::UiItem::Kind::quad && item.rect.max.y == screen.y) {
-            const hw::Vec2 size = item.rect.Size();
-            EXPECT_NEAR(size.x / size.y, 320.0 / 50.0, 1e-3);
+        if (item.kind == hw::UiItem::Kind::quad && item.rect.max.y == screen.y &&
+            std::abs(item.rect.Size().x / item.rect.Size().y - 320.0f / 50.0f) < 1e-3f) {
+            EXPECT_EQ(hw::SafeArea(scene.world).max.y, item.rect.min.y);
             banner = true;
         }
     EXPECT_TRUE(banner);

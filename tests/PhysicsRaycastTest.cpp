@@ -7,6 +7,7 @@
 #include "engine/physics/Camera.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/ScreenOverlay.h"
 
 namespace hw {
 namespace {
@@ -144,24 +145,44 @@ TEST_F(CameraView, MainCameraIsTheTaggedOneElseTheFirstActive) {
 
 // World to screen and the screen ray agree: the ray through a screen point passes through the
 // world points that project onto it, and the view's centre looks along the camera's forward.
+// With a banner's strip kept at the bottom, the view fills the screen above it: its centre is
+// that part's centre and what it shows there is what a screen of that size would show.
 TEST_F(CameraView, WorldToScreenAndScreenRayAgree) {
-    for (Vec2 p : {Vec2(270, 480), Vec2(0, 0), Vec2(540, 960), Vec2(100, 800), Vec2(500, 30)}) {
-        const Ray ray = camera->ScreenPointToRay(p);
-        EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
-        for (float t : {1.0f, 10.0f, 100.0f}) {
-            const Vec3 s = camera->WorldToScreenPoint(ray.origin + ray.direction * t);
-            EXPECT_NEAR(s.x, p.x, 0.01f);
-            EXPECT_NEAR(s.y, p.y, 0.01f);
-        }
-    }
+    float strip = 0;
+    ScreenOverlay::Of(world).Add([](Vec2, std::vector<UiItem>&) {},
+                                 [&strip](Vec2) { return strip; });
     const Vec3 forward = camera->Object().Rotation() * Vec3(0, 0, 1);
-    const Ray centre = camera->ScreenPointToRay({270, 480});
-    EXPECT_NEAR(glm::dot(centre.direction, forward), 1.0f, 1e-5f);
-    // World right is screen right, world up (in front of the camera) is screen up.
     const Vec3 ahead = camera->Object().Position() + forward * 10.0f;
-    EXPECT_GT(camera->WorldToScreenPoint(ahead + Vec3(1, 0, 0)).x, 270);
-    EXPECT_LT(camera->WorldToScreenPoint(ahead + Vec3(0, 1, 0)).y, 480);
-    EXPECT_NEAR(camera->WorldToScreenPoint(ahead).z, 10.0f, 1e-4f);
+    Vec3 seenWithoutStrip;
+    for (const float kept : {0.0f, 150.0f}) {
+        strip = kept;
+        const Vec2 centre(270, 0.5f * (960 - kept));
+        for (Vec2 p : {centre, Vec2(0, 0), Vec2(540, 960), Vec2(100, 800), Vec2(500, 30)}) {
+            const Ray ray = camera->ScreenPointToRay(p);
+            EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
+            for (float t : {1.0f, 10.0f, 100.0f}) {
+                const Vec3 s = camera->WorldToScreenPoint(ray.origin + ray.direction * t);
+                EXPECT_NEAR(s.x, p.x, 0.01f);
+                EXPECT_NEAR(s.y, p.y, 0.01f);
+            }
+        }
+        EXPECT_NEAR(glm::dot(camera->ScreenPointToRay(centre).direction, forward), 1.0f, 1e-5f);
+        // World right is screen right, world up (in front of the camera) is screen up.
+        EXPECT_GT(camera->WorldToScreenPoint(ahead + Vec3(1, 0, 0)).x, 270);
+        EXPECT_LT(camera->WorldToScreenPoint(ahead + Vec3(0, 1, 0)).y, centre.y);
+        EXPECT_NEAR(camera->WorldToScreenPoint(ahead).z, 10.0f, 1e-4f);
+        if (kept == 0) seenWithoutStrip = camera->WorldToScreenPoint(ahead + Vec3(2, 1, 0));
+    }
+    // The same point on a screen 810 pixels high, without a strip.
+    strip = 0;
+    world.SetScreenSize(Vec2(540, 810));
+    const Vec3 shorter = camera->WorldToScreenPoint(ahead + Vec3(2, 1, 0));
+    strip = 150;
+    world.SetScreenSize(Vec2(540, 960));
+    const Vec3 kept = camera->WorldToScreenPoint(ahead + Vec3(2, 1, 0));
+    EXPECT_NEAR(kept.x, shorter.x, 0.01f);
+    EXPECT_NEAR(kept.y, shorter.y, 0.01f);
+    EXPECT_NE(kept.y, seenWithoutStrip.y);
 }
 
 // The steering ray of the run: from the main camera through the finger onto the ground.

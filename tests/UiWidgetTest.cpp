@@ -1,15 +1,19 @@
-// Interface widgets without a window: layout by anchors, hit-testing, button bindings, slider
-// events, the floating joystick and the level-select control.
+// Interface widgets without a window: layout by anchors (above a banner's strip, and in
+// landscape), hit-testing, button bindings, slider events, the floating joystick, the
+// level-select control and the back key.
 #include <gtest/gtest.h>
 
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dialog.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Interactive.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/LevelSelect.h"
+#include "engine/ui/ScreenOverlay.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
@@ -138,6 +142,36 @@ TEST_F(Ui, AnchorsPlaceElementsOnAnyScreenScaledByItsShorterSide) {
     ASSERT_TRUE(centre.Get<UiRect>()->ScreenPointToLocal(Vec2(540 + 60, 960 - 20), local));
     EXPECT_NEAR(local.x, 60.0f, 1e-3f);  // 60 pixels at one pixel per unit of the scaled element
     EXPECT_NEAR(local.y, -20.0f, 1e-3f);
+}
+
+// A strip the overlay keeps at the bottom (a banner's) is left out of every canvas, which is then
+// scaled by the shorter side of what is left; an element with a landscape placement takes it
+// while that is wider than tall.
+TEST_F(Ui, CanvasesKeepAboveTheBannersStripAndTakeTheirLandscapePlaces) {
+    GameObject& o = Element("Corner", Vec2(1, 1), Vec2(-20, -20), Vec2(100, 50));
+    o.Get<UiRect>()->pivot = Vec2(1, 1);
+    auto& landscape = o.Add<LandscapeRect>();
+    landscape.anchorMin = landscape.anchorMax = landscape.pivot = Vec2(0, 0);
+    landscape.position = Vec2(10, 10);
+    landscape.size = Vec2(100, 50);
+    float strip = 100;
+    ScreenOverlay::Of(world_).Add([](Vec2, std::vector<UiItem>&) {},
+                                  [&strip](Vec2) { return strip; });
+    world_.SetScreenSize(Vec2(540, 960));
+    EXPECT_EQ(SafeArea(world_).max, Vec2(540, 860));
+    ScreenRect r = o.Get<UiRect>()->Rect();
+    EXPECT_NEAR(r.max.x, 520, 1e-3f);
+    EXPECT_NEAR(r.max.y, 840, 1e-3f) << "20 units above the strip";
+    world_.SetScreenSize(Vec2(960, 540));
+    const float scale = 440.0f / 540;  // the safe area is 440 pixels high
+    r = o.Get<UiRect>()->Rect();
+    EXPECT_NEAR(r.min.x, 10 * scale, 1e-3f);
+    EXPECT_NEAR(r.min.y, 10 * scale, 1e-3f);
+    EXPECT_NEAR(r.Size().x, 100 * scale, 1e-3f);
+    strip = 400;
+    EXPECT_EQ(SafeArea(world_).max.y, 270) << "a strip takes half the screen at most";
+    strip = 0;
+    EXPECT_NEAR(o.Get<UiRect>()->Rect().min.x, 10, 1e-3f);
 }
 
 TEST_F(Ui, ButtonClickCallsTheBoundOperation) {
@@ -451,6 +485,29 @@ TEST_F(Ui, TheBackKeyClicksTheTopmostButtonThatAnswersIt) {
     world_.Frame(16667);
     EXPECT_EQ(counter.hits, 2);
     EXPECT_EQ(resumed, 1);
+}
+
+// The back key goes to the topmost canvas that answers it, whichever canvas the frame asks
+// first: a screen's BackKey opens its dialog, and the dialog's cancel button, drawn above, then
+// closes it rather than the screen opening it again.
+TEST_F(Ui, TheBackKeyGoesToTheTopmostCanvasThatAnswersIt) {
+    GameObject& dialog = world_.CreateObject("Dialog");
+    dialog.Add<Canvas>().sortOrder = 5;
+    Dialog& question = dialog.Add<Dialog>();
+    GameObject& no = Element("No", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(100, 50), &dialog);
+    auto& cancel = no.Add<Button>();
+    cancel.target = dialog.Handle();
+    cancel.method = "Close";
+    cancel.backKey = true;
+    question.Close();
+    auto& asks = world_.CreateObject("BackKey", canvas_).Add<BackKey>();
+    asks.target = dialog.Handle();
+    asks.method = "Open";
+    for (bool open : {true, false, true}) {
+        pointer_->back = true;
+        world_.Frame(16667);
+        EXPECT_EQ(question.IsOpen(), open);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/ScreenOverlay.h"
 
 namespace hw {
 
@@ -31,8 +32,20 @@ Mat4 Camera::ViewMatrix() const {
 
 Mat4 Camera::ProjectionMatrix() const {
     const Vec2 screen = GetWorld().ScreenSize();
-    const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    const ScreenRect area = SafeArea(GetWorld());
+    const Vec2 size = area.Size();
+    const float aspect = size.y > 0 ? size.x / size.y : 1.0f;
+    const Mat4 view = glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    if (screen.x <= 0 || screen.y <= 0 || size == screen) return view;
+    // The view's square of clip space squeezed into the safe area's part of the screen's.
+    const Vec2 scale = size / screen;
+    const Vec2 centre = area.Center() / screen;
+    Mat4 place(1.0f);
+    place[0][0] = scale.x;
+    place[1][1] = scale.y;
+    place[3][0] = 2 * centre.x - 1;
+    place[3][1] = 1 - 2 * centre.y;
+    return place * view;
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
@@ -44,9 +57,11 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 }
 
 Ray Camera::ScreenPointToRay(Vec2 point) const {
-    const Vec2 screen = GetWorld().ScreenSize();
-    const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
-    const Vec2 ndc(point.x / screen.x * 2 - 1, 1 - point.y / screen.y * 2);
+    const ScreenRect area = SafeArea(GetWorld());
+    const Vec2 size = area.Size();
+    const float aspect = size.y > 0 ? size.x / size.y : 1.0f;
+    const Vec2 at = point - area.min;
+    const Vec2 ndc(at.x / size.x * 2 - 1, 1 - at.y / size.y * 2);
     const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
     const Vec3 local(ndc.x * tanHalf * aspect, ndc.y * tanHalf, 1);
     const Quat rotation = Object().Rotation();

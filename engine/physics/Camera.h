@@ -2,7 +2,10 @@
 // "MainCamera" (or else the first active camera); the screen is the world's screen size, with
 // the origin at the top left and y growing downwards.
 // Camera space: x to the right, y up, z along the view (the object's forward, +z). The
-// projection maps it to OpenGL clip space; the aspect ratio is the screen's width over height.
+// projection maps it to OpenGL clip space. The view fills the screen's safe area
+// (engine/ui/ScreenOverlay.h): its aspect ratio is the safe area's, its centre the safe area's
+// centre, so a banner's strip at the bottom covers only what lies beyond the view (the picture
+// still reaches the screen's edge beneath the strip).
 #pragma once
 
 #include "engine/core/Component.h"

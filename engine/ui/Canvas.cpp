@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Interactive.h"
+#include "engine/ui/ScreenOverlay.h"
 
 namespace hw {
 
@@ -14,9 +15,10 @@ void CollectActiveSubtree(GameObject& root, std::vector<GameObject*>& out) {
 }
 
 float Canvas::Scale() const {
-    // By the shorter side: a layout made for a portrait phone keeps its size in landscape.
-    const Vec2 screen = GetWorld().ScreenSize();
-    const float side = std::min(screen.x, screen.y);
+    // By the shorter side of the safe area: a layout made for a portrait phone keeps its size in
+    // landscape, and its height fits above a banner there.
+    const Vec2 area = SafeArea(GetWorld()).Size();
+    const float side = std::min(area.x, area.y);
     return referenceWidth > 0 && side > 0 ? side / referenceWidth : 1.0f;
 }
 
@@ -58,10 +60,24 @@ bool Canvas::CoveredAt(Vec2 screen) const {
     return false;
 }
 
+Component* Canvas::TopmostBackKeyTarget(World& world) {
+    // The canvases from the one drawn last: higher sort orders, then later in the list.
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : ShownEntry<Canvas>::All(world))
+        if (canvas->Object().ActiveInHierarchy()) canvases.push_back(canvas);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+        if (Component* target = (*it)->BackKeyTarget()) return target;
+    return nullptr;
+}
+
 void Canvas::OnFrame() {
     InputState& input = GetWorld().Input();
+    // Whichever canvas runs first hands the key to the topmost answer on any canvas: a dialog
+    // over the screen answers it, not the screen beneath.
     if (input.back)
-        if (Component* target = BackKeyTarget()) {
+        if (Component* target = TopmostBackKeyTarget(GetWorld())) {
             input.back = false;  // one screen goes back per press
             dynamic_cast<Interactive&>(*target).OnBack();
         }

@@ -1,8 +1,9 @@
-// The root of a screen-space interface: its elements are laid out on the whole screen, scaled so
-// that `referenceWidth` canvas units span the screen's shorter side (its width in portrait). Each
-// frame it routes the pointer to its interactive elements (engine/ui/Interactive.h): a press goes
-// to the topmost one that takes it, which then follows the finger until it lifts. The back key goes
-// to the topmost widget that answers it.
+// The root of a screen-space interface: its elements are laid out on the screen's safe area (the
+// screen but for a banner's strip, engine/ui/ScreenOverlay.h), scaled so that `referenceWidth`
+// canvas units span its shorter side (its width in portrait). Each frame it routes the pointer to
+// its interactive elements (engine/ui/Interactive.h): a press goes to the topmost one that takes
+// it, which then follows the finger until it lifts. The back key goes to the topmost widget that
+// answers it, on the topmost canvas that has one.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -22,6 +23,8 @@ class Canvas : public Component {
     Component* InteractiveAt(Vec2 screen) const;
     // The topmost interactive component that answers the back key, or nullptr.
     Component* BackKeyTarget() const;
+    // The one that gets the back key: the topmost answer of the topmost canvas that has one.
+    static Component* TopmostBackKeyTarget(World& world);
     // The component the current press started on, or nullptr.
     Component* Pressed() const { return pressed_.Get(); }
     // Whether a canvas drawn over this one has an interactive element under the screen point.

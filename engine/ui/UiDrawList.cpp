@@ -57,6 +57,14 @@ void BuildUiDrawList(World& world, std::vector<UiItem>& out) {
         overlay->Paint(world.ScreenSize(), out);
 }
 
+ScreenRect SafeArea(const World& world) {
+    const Vec2 screen = world.ScreenSize();
+    const auto* overlay = world.FindService<ScreenOverlay>();
+    const float kept =
+        overlay ? std::clamp(overlay->ReservedBottom(screen), 0.0f, 0.5f * screen.y) : 0.0f;
+    return {Vec2(0, 0), Vec2(screen.x, screen.y - kept)};
+}
+
 ScreenOverlay& ScreenOverlay::Of(World& world) {
     if (auto* overlay = world.FindService<ScreenOverlay>()) return *overlay;
     return world.SetService(std::make_shared<ScreenOverlay>());

@@ -2,6 +2,9 @@
 // rectangle (so a layout fits any portrait screen), a pivot, an offset and a size in canvas units.
 // Screen coordinates are pixels with the origin at the top left and y growing downwards, like the
 // pointer's. The object's local scale scales the element (and its children) about its pivot.
+// A canvas spans the screen's safe area (engine/ui/ScreenOverlay.h), not the strip a banner keeps.
+// An element that needs another place when the screen is wider than tall carries a
+// `LandscapeRect` beside its `UiRect`: its fields then replace the UiRect's.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -43,8 +46,20 @@ class UiRect : public Component {
     static void Describe(TypeBuilder<UiRect>& t);
 };
 
+// The placement an element takes instead of its UiRect's while the safe area is wider than tall.
+class LandscapeRect : public Component {
+  public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 position{0, 0};
+    Vec2 size{100, 100};
+
+    static void Describe(TypeBuilder<LandscapeRect>& t);
+};
+
 // The rectangle and pixels-per-unit an element's children are laid out in: its own rectangle, or
-// the whole screen for a canvas (or an object with no interface rectangle).
+// the safe area for a canvas (or an object with no interface rectangle).
 void LayoutFrameOf(const GameObject& object, ScreenRect& rect, Vec2& pixelsPerUnit);
 
 }  // namespace hw

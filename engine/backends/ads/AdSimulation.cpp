@@ -13,7 +13,8 @@ AdSimulation::Impl::Impl(World& w, const AdSimulationSettings& s) : world(w), se
         worker = std::thread([this] { WorkerLoop(); });
     pump = world.MainQueue().AddPump([this] { Pump(); });
     painter = ScreenOverlay::Of(world).Add(
-        [this](Vec2 screen, std::vector<UiItem>& out) { Paint(screen, out); });
+        [this](Vec2 screen, std::vector<UiItem>& out) { Paint(screen, out); },
+        [this](Vec2 screen) { return BannerHeight(screen); });
 }
 
 AdSimulation::Impl::~Impl() {

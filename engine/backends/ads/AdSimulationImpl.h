@@ -77,6 +77,8 @@ struct AdSimulation::Impl {
     void PaintBanners(const Painter& paint, Vec2 screen) const;
     void PaintShown(const Painter& paint, Vec2 screen) const;
     ScreenRect CloseButton(Vec2 screen) const;
+    // The strip the banners take at the bottom of the screen, in pixels.
+    float BannerHeight(Vec2 screen) const;
 
     // Puts a full-screen ad on screen; `onExpire` runs when its time is up (the reward), and
     // `onClose` schedules its close events when it leaves the screen.

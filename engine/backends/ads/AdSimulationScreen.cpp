@@ -1,6 +1,7 @@
-// What the simulated ads show on the world's screen overlay: the banners at the bottom, the
-// medium rectangle above them, and the full-screen ad with its countdown, reward bar and close
-// button; and the player's press on that button.
+// What the simulated ads show on the world's screen overlay: the banners at the bottom, on the
+// strip they keep for themselves, the medium rectangle above them, and the full-screen ad with
+// its countdown, reward bar and close button; and the player's press on that button, or the back
+// key, which the full-screen ad takes as it takes the pointer.
 #include <algorithm>
 
 #include "engine/backends/ads/AdSimulationImpl.h"
@@ -8,20 +9,38 @@
 
 namespace hw {
 
+namespace {
+// Density-independent points to pixels: a phone's shorter side is about 360 points, in either
+// orientation.
+float PointSize(Vec2 screen) {
+    return std::min(screen.x, screen.y) / 360.0f;
+}
+constexpr float kBannerPoints = 50;
+}  // namespace
+
+float AdSimulation::Impl::BannerHeight(Vec2 screen) const {
+    return static_cast<float>(int(admobBanner) + int(appodealBanner)) * kBannerPoints *
+           PointSize(screen);
+}
+
 ScreenRect AdSimulation::Impl::CloseButton(Vec2 screen) const {
-    const float s = screen.x / 360.0f;  // density-independent points to pixels
+    const float s = PointSize(screen);
     const Vec2 c(screen.x - 32 * s, 40 * s);
     return {c - Vec2(20 * s, 20 * s), c + Vec2(20 * s, 20 * s)};
 }
 
 void AdSimulation::Impl::HandlePointer() {
     if (!shown) return;
-    PointerState& p = world.Input().pointer;
-    if (shown->closable && p.pressed && CloseButton(world.ScreenSize()).Contains(p.position)) {
-        CloseShown();
-    }
-    // The ad covers the game: the pointer is the ad's.
+    InputState& input = world.Input();
+    PointerState& p = input.pointer;
+    // The ad covers the game: the pointer and the back key are the ad's. The back key closes
+    // it once it offers its close button, and does nothing before.
+    const bool close =
+        shown->closable &&
+        (input.back || (p.pressed && CloseButton(world.ScreenSize()).Contains(p.position)));
     p.pressed = p.released = p.held = false;
+    input.back = false;
+    if (close) CloseShown();
 }
 
 // Adds the items of the ads to the overlay's list, sized in density-independent points.
@@ -50,26 +69,30 @@ struct AdSimulation::Impl::Painter {
 };
 
 void AdSimulation::Impl::Paint(Vec2 screen, std::vector<UiItem>& out) const {
-    const Painter paint{out, screen.x / 360.0f};
+    const Painter paint{out, PointSize(screen)};
     PaintBanners(paint, screen);
     if (shown) PaintShown(paint, screen);
 }
 
-// Banners: 320 x 50 points at the bottom, centred; a second one sits above the first, and the
-// medium rectangle above them.
+// Banners: 320 x 50 points at the bottom, centred on a strip across the screen that they keep for
+// themselves (BannerHeight); a second one sits above the first, and the medium rectangle above
+// them.
 void AdSimulation::Impl::PaintBanners(const Painter& paint, Vec2 screen) const {
     const float s = paint.s;
+    if (const float strip = BannerHeight(screen); strip > 0)
+        paint.Quad(Vec2(0, screen.y - strip), screen, Vec4(0.16f, 0.17f, 0.2f, 1),
+                   UiSprite::square);
     float bottom = screen.y;
     const std::pair<const char*, bool> banners[] = {{"AdMob", admobBanner},
                                                     {"Appodeal", appodealBanner}};
     for (const auto& [network, up] : banners) {
         if (!up) continue;
-        const Vec2 min(0.5f * screen.x - 160 * s, bottom - 50 * s);
+        const Vec2 min(0.5f * screen.x - 160 * s, bottom - kBannerPoints * s);
         const Vec2 max(0.5f * screen.x + 160 * s, bottom);
         paint.Quad(min, max, Vec4(0.96f, 0.96f, 0.9f, 1), UiSprite::square);
         paint.Text(min, max, std::string(network) + " test banner 320x50", 14,
                    Vec4(0.2f, 0.2f, 0.3f, 1));
-        bottom -= 50 * s;
+        bottom -= kBannerPoints * s;
     }
     if (!mrec) return;
     const Vec2 min(0.5f * screen.x - 150 * s, bottom - 250 * s);
@@ -87,14 +110,18 @@ void AdSimulation::Impl::PaintShown(const Painter& paint, Vec2 screen) const {
     const bool appOpen = key == "admob.appOpen";
     const std::string network = key.rfind("admob", 0) == 0 ? "AdMob" : "Appodeal";
     paint.Quad(Vec2(0, 0), screen, Vec4(0.05f, 0.06f, 0.1f, 0.96f), UiSprite::square);
-    const Vec2 cardMin(24 * s, 0.22f * screen.y), cardMax(screen.x - 24 * s, 0.78f * screen.y);
+    // The card: at most 480 points wide, its title in its top third and its line in the middle.
+    const float cardWidth = std::min(screen.x - 48 * s, 480 * s);
+    const Vec2 cardMin(0.5f * (screen.x - cardWidth), 0.22f * screen.y);
+    const Vec2 cardMax(cardMin.x + cardWidth, 0.78f * screen.y);
+    const float cardHeight = cardMax.y - cardMin.y;
     paint.Quad(cardMin, cardMax,
                shown->rewarded ? Vec4(0.3f, 0.2f, 0.55f, 1)
                : appOpen       ? Vec4(0.15f, 0.45f, 0.35f, 1)
                                : Vec4(0.2f, 0.35f, 0.6f, 1),
                UiSprite::rounded);
     const char* title = shown->rewarded ? "Rewarded video" : appOpen ? "Welcome back" : "Test ad";
-    paint.Text(cardMin, Vec2(cardMax.x, cardMin.y + 120 * s), network + " " + title, 24,
+    paint.Text(cardMin, Vec2(cardMax.x, cardMin.y + 0.33f * cardHeight), network + " " + title, 24,
                Vec4(1, 1, 1, 1));
     const Micros left = std::max<Micros>(0, shown->since + shown->duration - Now());
     const int seconds = static_cast<int>((left + kMicrosPerSecond - 1) / kMicrosPerSecond);
@@ -102,8 +129,8 @@ void AdSimulation::Impl::PaintShown(const Painter& paint, Vec2 screen) const {
                                                    : "Reward granted")
                        : appOpen       ? "Back to the game soon"
                                        : "Between levels";
-    paint.Text(Vec2(cardMin.x, 0.45f * screen.y), Vec2(cardMax.x, 0.55f * screen.y), line, 18,
-               Vec4(0.95f, 0.95f, 1, 1));
+    paint.Text(Vec2(cardMin.x, cardMin.y + 0.42f * cardHeight),
+               Vec2(cardMax.x, cardMin.y + 0.58f * cardHeight), line, 18, Vec4(0.95f, 0.95f, 1, 1));
     if (shown->rewarded && shown->duration > 0) {
         const float done = 1.0f - static_cast<float>(left) / static_cast<float>(shown->duration);
         const Vec2 barMin(cardMin.x + 24 * s, cardMax.y - 60 * s);
