@@ -271,13 +271,23 @@ TEST(Program, TheBackKeyPausesALevelAndGoesBackAScreenInTheFrontEnd) {
         (*test::FindObject(resumed, "/Canvas/PausePanel"))["activeInHierarchy"].get<bool>());
     EXPECT_GT(resumed["time"].get<double>(), 0.7) << "time runs again after the second press";
 
-    // The level select goes back to the main menu, whose back key ends the game.
+    // The level select goes back to the main menu, whose back key asks before the game ends:
+    // "Quit?" stays up and the game goes on until YES is pressed.
     const std::string menu = WriteScript("frontend_back3.txt", "0.30 back\n1.20 back\n");
-    const nlohmann::json left =
+    const nlohmann::json asked =
         RunForDump("--frames 300 --scene 2 --store :memory: --input " + menu);
+    ASSERT_TRUE(asked.is_object());
+    EXPECT_EQ(asked["scene"], 1);
+    EXPECT_EQ(asked["frame"], 300);
+    const nlohmann::json* dialog = test::FindObject(asked, "/QuitDialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE((*dialog)["activeInHierarchy"].get<bool>());
+    const std::string yes =
+        WriteScript("frontend_back4.txt", "0.30 back\n1.20 back\n2.00 down 173 537\n2.05 up\n");
+    const nlohmann::json left =
+        RunForDump("--frames 300 --scene 2 --store :memory: --input " + yes);
     ASSERT_TRUE(left.is_object());
-    EXPECT_EQ(left["scene"], 1);
-    EXPECT_LT(left["frame"].get<int>(), 100);
+    EXPECT_LT(left["frame"].get<int>(), 150);
 }
 
 TEST(Program, QuitFromTheMainMenuEndsAHeadlessRun) {
@@ -294,6 +304,43 @@ TEST(Program, QuitFromTheMainMenuEndsAHeadlessRun) {
         RunForDump("--frames 600 --scene 1 --store " + store + " --input " + quit);
     ASSERT_TRUE(dump.is_object());
     EXPECT_LT(dump["frame"], 30);
+}
+
+// The sound switch of the main menu, turned off in one run of the game, is still off in the
+// next on the same store: its mark shows and the level plays no sound.
+TEST(Program, TheSoundSwitchSurvivesARelaunch) {
+    const std::string store = test::TestFile("frontend_sound.db");
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((store + suffix).c_str());
+    {
+        Log log;
+        OpenSqliteStore(store, log)->SetInt("UserAge", 10);
+    }
+    auto offMarkShows = [](const nlohmann::json& dump) {
+        const nlohmann::json* mark = test::FindObject(dump, "/Canvas/SoundToggle/OffMark");
+        return mark && (*mark)["activeInHierarchy"].get<bool>();
+    };
+    // The switch sits in the menu's top right corner, 76 units across, 20 in from the edges.
+    const std::string tap = WriteScript("frontend_sound.txt", "0.30 down 482 58\n0.35 up\n");
+    const nlohmann::json turnedOff =
+        RunForDump("--frames 40 --scene 1 --store " + store + " --input " + tap);
+    ASSERT_TRUE(turnedOff.is_object());
+    EXPECT_TRUE(offMarkShows(turnedOff));
+    const nlohmann::json relaunched = RunForDump("--frames 10 --scene 1 --store " + store);
+    ASSERT_TRUE(relaunched.is_object());
+    EXPECT_TRUE(offMarkShows(relaunched));
+
+    const std::string trace = test::TestFile("frontend_sound.trace");
+    ASSERT_TRUE(
+        test::RunProgram("--headless --frames 960 --scene 3 --store " + store + " --trace " + trace)
+            .Succeeded());
+    std::ifstream events(trace);
+    int sounds = 0, panels = 0;
+    for (std::string line; std::getline(events, line);) {
+        sounds += line.find("\"event\":\"sound\"") != std::string::npos;
+        panels += line.find("\"event\":\"panel\"") != std::string::npos;
+    }
+    EXPECT_EQ(panels, 1) << "the run is lost";
+    EXPECT_EQ(sounds, 0) << "without a sound";
 }
 
 TEST(RandomNumbers, RangeIsHalfOpenUniformAndRepeatsForASeed) {

@@ -10,12 +10,26 @@ void SoundManagerScript::OnCreate() {
     instance(GetWorld()).Claim(*this, hw::LaterInstance::removesItsObject);
 }
 
+namespace {
+constexpr const char* kSoundOnKey = "SoundOn";
+}  // namespace
+
+bool SoundManagerScript::SoundOn(hw::World& world) {
+    const hw::Store& store = world.GetStore();
+    return !store.HasKey(kSoundOnKey) || store.GetInt(kSoundOnKey) != 0;
+}
+
+void SoundManagerScript::SetSoundOn(hw::World& world, bool on) {
+    world.GetStore().SetInt(kSoundOnKey, on ? 1 : 0);
+}
+
 void SoundManagerScript::PlaySFXClip(int index) {
     if (index < 0 || index >= static_cast<int>(audioSources.size()) ||
         !audioSources[static_cast<size_t>(index)]) {
         GetLog().Error("no audio source at sound index " + std::to_string(index));
         return;
     }
+    if (!SoundOn(GetWorld())) return;
     audioSources[static_cast<size_t>(index)]->Play();
     GetWorld().GetTrace().Event("sound", {{"index", index}});
 }
