@@ -76,9 +76,11 @@ void DoorwayLabelScript::AddUiItems(const hw::UiElementFrame& frame, std::vector
     if (!camera) return;
     const hw::Vec3 at = camera->WorldToScreenPoint(doorway->Position() + hw::Vec3(0, height, 0));
     const float unit = canvas->Scale();
-    const float shown = Opacity(at.y / unit);
-    if (at.z <= camera->nearClip || shown <= 0) return;
+    if (at.z <= camera->nearClip) return;
     const float size = std::clamp(fontSize * nearDistance / at.z, smallestFont, fontSize);
+    // The band is kept clear of the whole label: its top edge, half its size above its middle.
+    const float shown = Opacity(at.y / unit - 0.5f * size);
+    if (shown <= 0) return;
     // A doorway at the side of the screen keeps its whole label in view (a glyph is about 0.6 of
     // the font size wide).
     const float half = 0.3f * size * static_cast<float>(text.size());

@@ -3,7 +3,7 @@
 // "DUCK"), written at creation. It draws its text above the doorway where the main camera shows
 // it, larger as the doorway comes nearer; nothing while the doorway is behind the camera, and kept
 // within the screen's sides. The level's counters hold the top of the screen: a label fades out as
-// it goes up into that band, so the labels of far doorways do not run over the counters.
+// its top edge goes up into that band, so the labels of far doorways do not run over the counters.
 // The label is an interface element (its rectangle gives its size and pivot; where it stands
 // follows the doorway) placed in the doorway's prefab; at creation it moves to the one canvas that
 // all the labels of a level share ("DoorwayLabels", made by the first label, drawn beneath the
