@@ -12,6 +12,7 @@
 #include "Scripts/GameManager.h"
 #include "Scripts/SoundManagerScript.h"
 #include "Scripts/UIManager.h"
+#include "app/GameLoop.h"
 #include "engine/backends/ads/AdSimulation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ScreenOverlay.h"
@@ -226,6 +227,36 @@ TEST(SoundSwitch, TurnsTheSoundOffAndOnFromTheMenuAndThePausePanel) {
     EXPECT_FALSE(menu.Open("OffMark"));
     ui->GameOver();
     EXPECT_EQ(played.History().size(), 1u);
+}
+
+// The pause card is whole whenever it shows: after the game was sent away (minimised, focus
+// lost) and brought back, whether the player had paused before or not, it has its full size and
+// its buttons take presses where they are drawn.
+TEST(PauseCard, IsWholeWhenTheGameComesBackFromTheBackground) {
+    for (const bool pausedFirst : {false, true}) {
+        SCOPED_TRACE(pausedFirst ? "paused, then sent away" : "sent away while playing");
+        Screen level({540, 960}, 10);
+        ASSERT_TRUE(level.Start(BuildIndex::kFirstLevel));
+        level.Run(1);
+        if (pausedFirst) {
+            level.Tap("PauseButton");
+            level.Run(0.5);
+            ASSERT_EQ(level.world.Time().TimeScale(), 0.0);
+        }
+        hw::GameLoop loop(level.world, true);
+        hw::Micros now = 0;
+        for (const bool inFront : {false, false, true, true}) loop.Tick(now += 16667, inFront);
+        level.Run(0.5);
+        ASSERT_TRUE(level.Open("PausePanel"));
+        const hw::ScreenRect card = level.RectOf("PopUp");
+        EXPECT_NEAR(card.Size().x, 420, 0.5) << "the card is 420 units across";
+        EXPECT_NEAR(card.Size().y, 350, 0.5);
+        for (const char* button : {"Resume", "Restart", "MainMenu", "SoundToggle"})
+            EXPECT_TRUE(level.Pressable(button)) << button;
+        level.Tap("Resume");
+        EXPECT_FALSE(level.Open("PausePanel"));
+        EXPECT_EQ(level.world.Time().TimeScale(), 1.0);
+    }
 }
 
 }  // namespace

@@ -110,6 +110,9 @@ void UIManager::GameWinRoutine() {
 
 void UIManager::Pause() {
     if (!pausePanel) return;
+    // Already paused (the game sent to the background with the panel up): the card stays as it
+    // is. Popped up again it would start from its smallest size, with time stopped for good.
+    if (pausePanel->ActiveSelf()) return;
     if (pauseStop_.IsActive()) pauseStop_.Kill();
     pauseStop_ = PopUp(*pausePanel);
     hw::GameTime& time = Time();
