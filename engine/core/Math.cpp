@@ -2,13 +2,15 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Trig.h"
+
 namespace hw {
 
 Quat QuatFromEuler(Vec3 degrees) {
     const Vec3 r = glm::radians(degrees);
-    const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
-    const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
-    const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
+    const Quat qx = AngleAxis(r.x, Vec3(1, 0, 0));
+    const Quat qy = AngleAxis(r.y, Vec3(0, 1, 0));
+    const Quat qz = AngleAxis(r.z, Vec3(0, 0, 1));
     return qy * qx * qz;
 }
 
@@ -16,13 +18,13 @@ Vec3 EulerFromQuat(Quat q) {
     // Inverse of qy * qx * qz (yaw, pitch, roll).
     const Mat4 m = glm::mat4_cast(q);
     const float sx = -m[2][1];
-    float x = std::asin(glm::clamp(sx, -1.0f, 1.0f));
+    float x = Asin(glm::clamp(sx, -1.0f, 1.0f));
     float y, z;
     if (std::abs(sx) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        y = Atan2(m[2][0], m[2][2]);
+        z = Atan2(m[0][1], m[1][1]);
     } else {
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = Atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
     return glm::degrees(Vec3(x, y, z));

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Trig.h"
 
 namespace hw {
 
@@ -150,7 +151,7 @@ TweenHandle TweenSystem::Rotate(GameObject& target, Vec3 eulerDegrees, double du
     const Quat from = space == Space::World ? target.Rotation() : target.LocalRotation();
     const Quat to = QuatFromEuler(eulerDegrees);
     return Add(target, duration, [=](float k) {
-        const Quat q = glm::slerp(from, to, k);  // slerp takes the shorter arc
+        const Quat q = Slerp(from, to, k);  // slerp takes the shorter arc
         if (space == Space::World)
             o->SetRotation(q);
         else

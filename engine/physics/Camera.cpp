@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Trig.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/ScreenOverlay.h"
@@ -35,7 +36,7 @@ Mat4 Camera::ProjectionMatrix() const {
     const ScreenRect area = SafeArea(GetWorld());
     const Vec2 size = area.Size();
     const float aspect = size.y > 0 ? size.x / size.y : 1.0f;
-    const Mat4 view = glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    const Mat4 view = PerspectiveLH(glm::radians(fieldOfView), aspect, nearClip, farClip);
     if (screen.x <= 0 || screen.y <= 0 || size == screen) return view;
     // The view's square of clip space squeezed into the safe area's part of the screen's.
     const Vec2 scale = size / screen;
@@ -62,7 +63,7 @@ Ray Camera::ScreenPointToRay(Vec2 point) const {
     const float aspect = size.y > 0 ? size.x / size.y : 1.0f;
     const Vec2 at = point - area.min;
     const Vec2 ndc(at.x / size.x * 2 - 1, 1 - at.y / size.y * 2);
-    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float tanHalf = Tan(glm::radians(fieldOfView) * 0.5f);
     const Vec3 local(ndc.x * tanHalf * aspect, ndc.y * tanHalf, 1);
     const Quat rotation = Object().Rotation();
     Ray ray;

@@ -7,6 +7,7 @@
 #include "Scripts/GameManager.h"
 #include "Scripts/PlayerManager.h"
 #include "Scripts/SoundManagerScript.h"
+#include "engine/core/Trig.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
@@ -23,8 +24,8 @@ hw::Vec2 CircleSlot(int n) {
     const long j = k - 3 * r * (r - 1);
     const double theta = (360.0 / static_cast<double>(6 * r)) * static_cast<double>(j) *
                          3.14159265358979323846 / 180.0;
-    return {static_cast<float>(static_cast<double>(r) * std::cos(theta)),
-            static_cast<float>(static_cast<double>(r) * std::sin(theta))};
+    return {static_cast<float>(static_cast<double>(r) * hw::Cos(theta)),
+            static_cast<float>(static_cast<double>(r) * hw::Sin(theta))};
 }
 
 // The point reached after n unit steps along the square spiral that starts at the origin heading

@@ -5,6 +5,7 @@
 #include "MultiplePluginAds/MultipleAdsManager.h"
 #include "Scripts/EggScript.h"
 #include "Scripts/GameManager.h"
+#include "engine/core/Trig.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -53,7 +54,7 @@ void PlayerCharacterScript::OnPhysicsStep() {
     if (glm::length(direction) < 0.1f || !rb) return;
     const float step = Time().FixedDeltaTime();
     rb->MovePosition(rb->Position() + direction * moveSpeed * step);
-    rb->MoveRotation(glm::slerp(rb->Rotation(), hw::LookRotation(direction), step * kTurnRate));
+    rb->MoveRotation(hw::Slerp(rb->Rotation(), hw::LookRotation(direction), step * kTurnRate));
 }
 
 void PlayerCharacterScript::Warn() {
@@ -102,7 +103,7 @@ hw::Routine PlayerCharacterScript::JumpToBackpack(hw::ObjectRef egg) {
         const hw::Vec3 target = backPackPos->Position() + offset;
         // Only the straight part is clamped: on the last frame the arc ends a little low.
         egg->SetPosition(start + (target - start) * std::clamp(t, 0.0f, 1.0f) +
-                         hw::Vec3(0, 1, 0) * std::sin(hw::kPi * t) * jumpHeight);
+                         hw::Vec3(0, 1, 0) * hw::Sin(hw::kPi * t) * jumpHeight);
         co_await hw::NextFrame{};
     }
     if (!egg) co_return;
