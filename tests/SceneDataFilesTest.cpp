@@ -1,8 +1,10 @@
 // Reading the data files beside the scenes: tone clips and level databases, and what a bad entry
-// reports.
+// reports; the clips' budget and their synthesis on demand.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/scene/DataFiles.h"
 
@@ -44,6 +46,64 @@ TEST(SceneDataFiles, ClipsReadWithDefaultsAndBadEntriesAreLeftOut) {
     EXPECT_EQ(fields,
               (std::vector<std::string>{"[1].seconds", "[2].tones[0].start", "[3].tones[0].wave",
                                         "[4].loop", "[5].name", "[6]"}));
+}
+
+// The sounds are held to a budget: a clip's length and tones, the number of clips and the
+// seconds of all of them together.
+TEST(SceneDataFiles, ClipsBeyondTheBudgetAreRefused) {
+    const auto clip = [](const std::string& name, double seconds, size_t tones = 1) {
+        return json{{"name", name},
+                    {"seconds", seconds},
+                    {"tones", json(std::vector<json>(tones, {{"length", 0.1}, {"gain", 0.5}}))}};
+    };
+    struct Case {
+        json doc;
+        size_t read;
+        std::string field, message;
+    };
+    std::vector<json> many(65, clip("a", 0.1)), minute;
+    for (int i = 0; i < 7; ++i) minute.push_back(clip("c" + std::to_string(i), 9));
+    for (const Case& c :
+         {Case{many, 0, "", "the sounds hold at most 64 clips, got 65"},
+          Case{json{clip("long", 10.5)}, 0, "[0].seconds",
+               "expected a number from 0 to 10, got 10.5"},
+          Case{json{clip("busy", 1, 17)}, 0, "[0].tones", "a clip has at most 16 tones, got 17"},
+          Case{minute, 6, "[6].seconds", "the clips would last more than 60 s in all"},
+          Case{json{clip("twice", 1), clip("twice", 2)}, 1, "[1].name",
+               "a clip named \"twice\" comes before"}}) {
+        SCOPED_TRACE(c.message);
+        std::vector<ToneClip> clips;
+        SceneErrors errors;
+        CompileToneClips(c.doc, "sounds.json", clips, errors);
+        EXPECT_EQ(clips.size(), c.read);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].field, c.field);
+        EXPECT_EQ(errors[0].message, c.message);
+    }
+}
+
+// A clip is synthesised when it is first asked for, once, also while another thread works
+// through the others.
+TEST(SceneDataFiles, ABankSynthesisesEachClipOnceWhenFirstAskedFor) {
+    std::vector<ToneClip> clips;
+    for (int i = 0; i < 8; ++i)
+        clips.push_back({"c" + std::to_string(i), 0.05f, {{0, 0.05f, 200.0f + 50 * i, 300, 0.5f}}});
+    ClipBank bank(clips, 8000);
+    EXPECT_EQ(bank.Synthesized(), 0u);
+    const std::vector<float>* three = bank.Samples("c3");
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(*three, SynthesizeToneClip(clips[3], 8000));
+    EXPECT_EQ(bank.Samples("c3"), three);
+    EXPECT_EQ(bank.Synthesized(), 1u);
+    EXPECT_EQ(bank.Samples("none"), nullptr);
+
+    std::atomic<bool> stop{false};
+    std::thread background([&] { bank.SynthesizeAll(stop); });
+    for (int i = 7; i >= 0; --i)
+        EXPECT_EQ(*bank.Samples("c" + std::to_string(i)), SynthesizeToneClip(clips[i], 8000)) << i;
+    background.join();
+    EXPECT_EQ(bank.Synthesized(), 8u);
+    EXPECT_EQ(bank.Samples("c3"), three) << "samples handed out stay where they are";
 }
 
 TEST(SceneDataFiles, LevelDatabasesReadWithDefaultsAndABadEntryDropsItsDatabase) {

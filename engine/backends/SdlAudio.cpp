@@ -1,9 +1,14 @@
 // SDL audio output: mixes the effect clips, one voice per audio source, in SDL's audio thread.
+// The clips are synthesised by a thread of their own once the device is open, and a clip played
+// before that thread reached it is synthesised when it is played, so opening costs no synthesis.
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/backends/Window.h"
@@ -16,6 +21,8 @@ namespace {
 class SdlAudio : public AudioOutput {
   public:
     ~SdlAudio() override {
+        stop_ = true;
+        if (synthesis_.joinable()) synthesis_.join();
         if (device_) SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -37,16 +44,17 @@ class SdlAudio : public AudioOutput {
             error = std::string("cannot open an audio device: ") + SDL_GetError();
             return false;
         }
-        for (const ToneClip& clip : clips) clips_[clip.name] = SynthesizeToneClip(clip, have.freq);
+        bank_.emplace(clips, have.freq);
+        synthesis_ = std::thread([this] { bank_->SynthesizeAll(stop_); });
         SDL_PauseAudioDevice(device_, 0);
         return true;
     }
 
     void Play(int voice, const std::string& clip, float volume) override {
-        auto it = clips_.find(clip);
-        if (it == clips_.end()) return;
+        const std::vector<float>* samples = bank_->Samples(clip);
+        if (!samples) return;
         SDL_LockAudioDevice(device_);
-        voices_[voice] = {&it->second, 0, volume};
+        voices_[voice] = {samples, 0, volume};
         SDL_UnlockAudioDevice(device_);
     }
 
@@ -77,7 +85,9 @@ class SdlAudio : public AudioOutput {
     }
 
     SDL_AudioDeviceID device_ = 0;
-    std::map<std::string, std::vector<float>> clips_;
+    std::optional<ClipBank> bank_;
+    std::atomic<bool> stop_{false};
+    std::thread synthesis_;
     std::map<int, Voice> voices_;
 };
 

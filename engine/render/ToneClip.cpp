@@ -57,4 +57,33 @@ std::vector<float> SynthesizeToneClip(const ToneClip& clip, int rate) {
     return samples;
 }
 
+ClipBank::ClipBank(const std::vector<ToneClip>& clips, int sampleRate) : rate_(sampleRate) {
+    for (const ToneClip& clip : clips) {
+        auto c = std::make_unique<Clip>();
+        c->clip = clip;
+        byName_.emplace(clip.name, c.get());
+        clips_.push_back(std::move(c));
+    }
+}
+
+const std::vector<float>& ClipBank::Make(Clip& c) {
+    std::call_once(c.once, [&] {
+        c.samples = SynthesizeToneClip(c.clip, rate_);
+        ++made_;
+    });
+    return c.samples;
+}
+
+const std::vector<float>* ClipBank::Samples(std::string_view name) {
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &Make(*it->second);
+}
+
+void ClipBank::SynthesizeAll(const std::atomic<bool>& stop) {
+    for (const auto& c : clips_) {
+        if (stop.load()) return;
+        Make(*c);
+    }
+}
+
 }  // namespace hw

@@ -13,6 +13,14 @@ namespace {
 
 using nlohmann::json;
 
+// A number as a designer writes it: "0.5", "60".
+std::string Format(float v) {
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
 // Reads the keys of one object entry of a data file, each by its own reader; an unknown key, a
 // missing required key or a value of the wrong kind is an error.
 class EntryReader {
@@ -86,12 +94,6 @@ class EntryReader {
     }
 
   private:
-    static std::string Format(float v) {
-        std::string s = std::to_string(v);
-        s.erase(s.find_last_not_of('0') + 1);
-        if (s.back() == '.') s.pop_back();
-        return s;
-    }
     const json& entry_;
     std::string file_, where_;
     SceneErrors& errors_;
@@ -99,8 +101,6 @@ class EntryReader {
     bool ok_ = true;
 };
 
-// Clips are short effects: a minute bounds the buffer a clip asks for.
-constexpr float kLongestClip = 60;
 constexpr float kHighestPitch = 100000;
 // A level list is a screen of buttons, not a database of millions.
 constexpr size_t kMaxLevels = 1000;
@@ -129,24 +129,45 @@ void CompileToneClips(const json& doc, const std::string& file, std::vector<Tone
         AddError(errors, {file, "", "", "expected a list of clips"});
         return;
     }
+    if (doc.size() > kMaxClips) {
+        AddError(errors, {file, "", "",
+                          "the sounds hold at most " + std::to_string(kMaxClips) + " clips, got " +
+                              std::to_string(doc.size())});
+        return;
+    }
+    double seconds = 0;  // of the clips read so far
     for (size_t i = 0; i < doc.size(); ++i) {
         const std::string where = "[" + std::to_string(i) + "]";
         EntryReader r(doc[i], file, where, errors);
         ToneClip clip;
         r.String("name", clip.name, true);
-        r.Number("seconds", clip.seconds, true, 0, kLongestClip);
+        r.Number("seconds", clip.seconds, true, 0, kMaxClipSeconds);
         bool ok = true;
+        if (std::any_of(out.begin(), out.end(),
+                        [&](const ToneClip& c) { return c.name == clip.name; })) {
+            r.Fail("name", "a clip named " + JsonExcerpt(clip.name) + " comes before");
+            ok = false;
+        }
+        if (seconds + clip.seconds > kMaxSoundSeconds) {
+            r.Fail("seconds",
+                   "the clips would last more than " + Format(kMaxSoundSeconds) + " s in all");
+            ok = false;
+        }
         if (const json* tones = r.Find("tones", true)) {
             if (!tones->is_array()) {
                 r.Fail("tones", "expected a list of tones");
+                ok = false;
+            } else if (tones->size() > kMaxTonesPerClip) {
+                r.Fail("tones", "a clip has at most " + std::to_string(kMaxTonesPerClip) +
+                                    " tones, got " + std::to_string(tones->size()));
                 ok = false;
             } else {
                 for (size_t k = 0; k < tones->size(); ++k) {
                     EntryReader t((*tones)[k], file, where + ".tones[" + std::to_string(k) + "]",
                                   errors);
                     Tone tone;
-                    t.Number("start", tone.start, false, 0, kLongestClip);
-                    t.Number("length", tone.length, true, 0, kLongestClip);
+                    t.Number("start", tone.start, false, 0, kMaxClipSeconds);
+                    t.Number("length", tone.length, true, 0, kMaxClipSeconds);
                     t.Number("from", tone.from, false, 0, kHighestPitch);
                     tone.to = tone.from;
                     t.Number("to", tone.to, false, 0, kHighestPitch);
@@ -161,7 +182,10 @@ void CompileToneClips(const json& doc, const std::string& file, std::vector<Tone
                 }
             }
         }
-        if (r.Finish() && ok) out.push_back(std::move(clip));
+        if (r.Finish() && ok) {
+            seconds += clip.seconds;
+            out.push_back(std::move(clip));
+        }
     }
 }
 
