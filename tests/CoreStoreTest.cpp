@@ -1,5 +1,6 @@
-// Stored settings: absent keys, the SQLite file across reopening and a killed game, and writes
-// that fail without stopping the game.
+// Stored settings: absent keys, the SQLite file across reopening and a killed game, values beyond
+// an int, and files that refuse writes (full, read-only, damaged) without stopping the game. The
+// writer thread meeting locks: ThreadsStoreTest.cpp.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -11,7 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <random>
+#include <string_view>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -66,6 +70,7 @@ TEST_F(StoreTest, FlushPutsEveryWriteIntoTheFileItself) {
     const std::string path = PathOf("settings.db");
     auto store = OpenSqliteStore(path, log);
     store->SetInt("Coins", 17);
+    ASSERT_TRUE(store->WaitUntilWritten(std::chrono::seconds(5)));
     ASSERT_GT(fs::file_size(path + "-wal"), 0u);
     EXPECT_TRUE(store->Flush());
     EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
@@ -92,7 +97,7 @@ TEST_F(StoreTest, AStoredIntegerSurvivesReopeningTheFile) {
     EXPECT_EQ(Errors(), 0u);
 }
 
-TEST_F(StoreTest, EveryWriteThatReturnedSurvivesAKilledGame) {
+TEST_F(StoreTest, EveryWriteThatLandedSurvivesAKilledGame) {
     const std::string path = PathOf("settings.db");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -101,6 +106,7 @@ TEST_F(StoreTest, EveryWriteThatReturnedSurvivesAKilledGame) {
         quiet.SetEcho(false);
         auto store = OpenSqliteStore(path, quiet);
         for (int i = 1; i <= 50; ++i) store->SetInt("Coins", i);
+        if (!store->WaitUntilWritten(std::chrono::seconds(5))) _exit(1);
         raise(SIGKILL);  // no destructor, no close
     }
     int status = 0;
@@ -111,7 +117,7 @@ TEST_F(StoreTest, EveryWriteThatReturnedSurvivesAKilledGame) {
     EXPECT_EQ(Errors(), 0u);
 }
 
-// A writer of the real store killed at random moments: every write it had seen return is in the
+// A writer of the real store killed at random moments: every write it had seen land is in the
 // file, which opens clean. HATCHWAY_KILL_ROUNDS sets the number of kills (bench/store_kill runs
 // 1,000).
 TEST_F(StoreTest, KilledAtRandomMomentsTheStoreKeepsEveryAcknowledgedWrite) {
@@ -133,7 +139,8 @@ TEST_F(StoreTest, KilledAtRandomMomentsTheStoreKeepsEveryAcknowledgedWrite) {
             for (int i = store->GetInt("Coins") + 1;; ++i) {
                 store->SetInt("Coins", i);
                 store->SetInt("HouseTriggerProgress", i % 7);
-                if (!quiet.Lines().empty()) _exit(1);  // a failed write is no acknowledgement
+                // A write that has not landed is no acknowledgement.
+                if (!store->WaitUntilWritten(std::chrono::seconds(5))) _exit(1);
                 if (write(pipeEnds[1], &i, sizeof i) != sizeof i) _exit(2);
             }
         }
@@ -164,6 +171,18 @@ TEST_F(StoreTest, KilledAtRandomMomentsTheStoreKeepsEveryAcknowledgedWrite) {
     }
 }
 
+void Exec(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+std::string Content(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // Writes fail as on a full disk: the file size limit holds for every user, root included.
 class FullDisk {
   public:
@@ -184,39 +203,71 @@ class FullDisk {
     sighandler_t oldHandler_;
 };
 
-TEST_F(StoreTest, AWriteThatFailsIsLoggedAndTheGameGoesOn) {
-    World world;
-    world.GetLog().SetEcho(false);
-    world.SetStore(OpenSqliteStore(PathOf("settings.db"), world.GetLog()));
-    world.GetStore().SetInt("Coins", 5);
-    {
-        FullDisk full;
-        world.GetStore().SetInt("Coins", 6);
-    }
-    ASSERT_EQ(world.GetLog().Lines().size(), 1u);
-    EXPECT_EQ(world.GetLog().Lines()[0].level, LogLevel::Error);
-    EXPECT_EQ(world.GetLog().Lines()[0].text.rfind("stored settings: could not write \"Coins\"", 0),
-              0u);
-    // The game keeps the value and runs on; later writes go through again.
-    EXPECT_EQ(world.GetStore().GetInt("Coins"), 6);
-    world.Frame(kPhysicsStep);
-    world.GetStore().SetInt("Coins", 7);
-    EXPECT_EQ(world.GetLog().Lines().size(), 1u);
-    EXPECT_EQ(OpenSqliteStore(PathOf("settings.db"), log)->GetInt("Coins"), 7);
+// The game's log as the store left it: its lines are handed over on the game's next use of it.
+std::vector<std::string> LinesOf(World& world) {
+    world.GetStore().HasKey("");
+    std::vector<std::string> lines;
+    for (const LogLine& line : world.GetLog().Lines())
+        lines.push_back(std::string(LogLevelName(line.level)) + ": " + line.text);
+    return lines;
 }
 
-TEST_F(StoreTest, EveryWriteToAStoreCreatedOnAFullDiskIsLogged) {
-    std::unique_ptr<Store> store;
-    {
-        FullDisk full;
-        store = OpenSqliteStore(PathOf("settings.db"), log);
-        const size_t openErrors = Errors();
-        EXPECT_GE(openErrors, 1u);
-        store->SetInt("Coins", 1);
-        store->SetInt("Coins", 2);
-        EXPECT_EQ(Errors(), openErrors + 2);
+// A full disk, met by a store open since before it filled or opened on it: the values are read
+// and kept, one line says so, and the writes land once there is room again.
+TEST_F(StoreTest, AFullDiskKeepsEveryValueAndWritesThemWhenThereIsRoomAgain) {
+    const std::string path = PathOf("settings.db");
+    OpenSqliteStore(path, log)->SetInt("Coins", 77);
+    for (const bool openedOnFullDisk : {false, true}) {
+        SCOPED_TRACE(openedOnFullDisk ? "opened on a full disk" : "the disk fills");
+        World world;
+        world.GetLog().SetEcho(false);
+        std::optional<FullDisk> full;
+        if (openedOnFullDisk) full.emplace();
+        world.SetStore(OpenSqliteStore(path, world.GetLog()));
+        EXPECT_EQ(world.GetStore().GetInt("Coins"), 77);
+        if (!openedOnFullDisk) full.emplace();
+        for (int i = 1; i <= 40; ++i) world.GetStore().SetInt("Coins", 77 + i);
+        world.GetStore().SetInt("HouseTriggerProgress", 3);
+        EXPECT_FALSE(world.GetStore().WaitUntilWritten(std::chrono::milliseconds(50)));
+        EXPECT_EQ(world.GetStore().GetInt("Coins"), 117);
+        const auto lines = LinesOf(world);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("error: stored settings: cannot write to " + path + " (", 0), 0u)
+            << lines[0];
+        EXPECT_NE(lines[0].find("the game keeps its values and writes them once it can"),
+                  std::string::npos);
+        full.reset();
+        EXPECT_TRUE(world.GetStore().WaitUntilWritten(std::chrono::seconds(5)));
+        EXPECT_EQ(LinesOf(world).back(), "info: stored settings: " + path + " takes writes again");
+        EXPECT_EQ(OpenSqliteStore(path, log)->GetInt("Coins"), 117);
+        world.GetStore().SetInt("Coins", 77);
     }
-    EXPECT_EQ(store->GetInt("Coins"), 2);
+    EXPECT_EQ(OpenSqliteStore(path, log)->GetInt("HouseTriggerProgress"), 3);
+    EXPECT_EQ(Errors(), 0u);
+}
+
+// Stored values are 64-bit in the file: what an int cannot hold reads as the nearest end of its
+// range, and what is no whole number is left out, each with a warning.
+TEST_F(StoreTest, StoredValuesBeyondAnIntReadAsItsEnds) {
+    const std::string path = PathOf("settings.db");
+    OpenSqliteStore(path, log)->SetInt("Coins", 1);
+    Exec(path,
+         "INSERT OR REPLACE INTO settings VALUES('Coins', 99999999999), ('Debt', -99999999999), "
+         "('Name', 'abc'), ('UserAge', 30)");
+    auto store = OpenSqliteStore(path, log);
+    EXPECT_EQ(store->GetInt("Coins"), 2147483647);
+    EXPECT_EQ(store->GetInt("Debt"), -2147483647 - 1);
+    EXPECT_FALSE(store->HasKey("Name"));
+    EXPECT_EQ(store->GetInt("UserAge"), 30);
+    std::vector<std::string> warnings;
+    for (const LogLine& line : log.Lines())
+        if (line.level == LogLevel::Warning) warnings.push_back(line.text);
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "stored settings: \"Coins\" holds 99999999999, beyond the integers the "
+                            "game keeps; it reads 2147483647",
+                            "stored settings: \"Debt\" holds -99999999999, beyond the integers the "
+                            "game keeps; it reads -2147483648",
+                            "stored settings: \"Name\" holds no whole number; it is left out"}));
 }
 
 TEST_F(StoreTest, AFileThatCannotBeOpenedIsLoggedAndValuesStayInMemory) {
@@ -226,18 +277,6 @@ TEST_F(StoreTest, AFileThatCannotBeOpenedIsLoggedAndValuesStayInMemory) {
     EXPECT_EQ(log.Lines()[0].text.rfind("stored settings: cannot open ", 0), 0u);
     store->SetInt("Coins", 3);
     EXPECT_EQ(store->GetInt("Coins"), 3);
-}
-
-void Exec(const std::string& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
-
-std::string Content(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A file SQLite still opens and reads the settings of, but whose integrity check fails: the
@@ -297,35 +336,70 @@ TEST_F(StoreTest, AFileThatIsNoDatabaseIsKeptAsideAndTheGameGoesOn) {
     EXPECT_EQ(Errors(), 1u);
 }
 
-// A file the game may read but not write (for root too: the writer runs as another user).
-TEST_F(StoreTest, AReadOnlyFileServesItsValuesAndLosesNothing) {
-    const std::string path = PathOf("settings.db");
-    {
-        auto store = OpenSqliteStore(path, log);
-        store->SetInt("Coins", 12);
+// A store the game may read but not write (for root too: the game runs as another user): a file
+// that is read-only, or a folder the game cannot write, left by a game that ended or by one that
+// was killed (its write-ahead log still beside the file). The values are served, one line says
+// that progress is not saved, and nothing on disk changes.
+TEST_F(StoreTest, AStoreThatCanBeReadButNotWrittenServesItsValuesAndChangesNothing) {
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto readAndEnter =
+        readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    for (const char* setup : {"read-only file", "read-only folder", "read-only folder, killed"}) {
+        SCOPED_TRACE(setup);
+        const fs::path folder = dir / "store";
+        const std::string path = (folder / "settings.db").string();
+        const bool killed = std::string_view(setup).ends_with("killed");
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            Log quiet;
+            quiet.SetEcho(false);
+            auto store = OpenSqliteStore(path, quiet);
+            store->SetInt("Coins", 77);
+            if (!store->WaitUntilWritten(std::chrono::seconds(5))) _exit(1);
+            if (killed) raise(SIGKILL);
+            store.reset();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        ASSERT_EQ(fs::exists(path + "-wal"), killed);
+        fs::permissions(dir, fs::perms::all);
+        for (const fs::path& file : fs::directory_iterator(folder)) fs::permissions(file, readOnly);
+        if (std::string_view(setup) != "read-only file") fs::permissions(folder, readAndEnter);
+        std::map<std::string, std::string> before;
+        for (const fs::path& file : fs::directory_iterator(folder)) before[file] = Content(file);
+
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
+            Log quiet;
+            quiet.SetEcho(false);
+            {
+                auto store = OpenSqliteStore(path, quiet);
+                if (store->GetInt("Coins") != 77) _exit(5);
+                store->SetInt("Coins", 80);
+                if (store->GetInt("Coins") != 80) _exit(6);
+            }
+            // One line, at opening; no write was tried.
+            const auto& lines = quiet.Lines();
+            _exit(lines.size() == 1 && lines[0].level == LogLevel::Error &&
+                          lines[0].text == "stored settings: " + path +
+                                               " can be read but not written; the game shows the "
+                                               "stored values, but its progress is not saved"
+                      ? 0
+                      : 4);
+        }
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        std::map<std::string, std::string> after;
+        for (const fs::path& file : fs::directory_iterator(folder)) after[file] = Content(file);
+        EXPECT_TRUE(after == before) << "the files are as they were";
+        fs::permissions(folder, fs::perms::all);
+        EXPECT_EQ(OpenSqliteStore(path, log)->GetInt("Coins"), 77);
+        fs::remove_all(folder);
     }
-    const std::string before = Content(path);
-    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(dir, fs::perms::all);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
-        Log quiet;
-        quiet.SetEcho(false);
-        auto store = OpenSqliteStore(path, quiet);
-        if (store->GetInt("Coins") != 12) _exit(5);
-        store->SetInt("Coins", 13);
-        size_t errors = 0;
-        for (const LogLine& line : quiet.Lines()) errors += line.level == LogLevel::Error;
-        // The value read, the new one kept in memory, and the failed write logged.
-        _exit(store->GetInt("Coins") == 13 && errors >= 1 ? 0 : 4);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(Content(path), before);
-    EXPECT_EQ(OpenSqliteStore(path, log)->GetInt("Coins"), 12);
 }
 
 TEST_F(StoreTest, TheDefaultFileLivesInTheUsersDataFolder) {

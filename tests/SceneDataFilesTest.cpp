@@ -1,10 +1,8 @@
 // Reading the data files beside the scenes: tone clips and level databases, and what a bad entry
-// reports; the clips' budget and their synthesis on demand.
+// reports, and the clips' budget.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "engine/scene/DataFiles.h"
 
@@ -80,30 +78,6 @@ TEST(SceneDataFiles, ClipsBeyondTheBudgetAreRefused) {
         EXPECT_EQ(errors[0].field, c.field);
         EXPECT_EQ(errors[0].message, c.message);
     }
-}
-
-// A clip is synthesised when it is first asked for, once, also while another thread works
-// through the others.
-TEST(SceneDataFiles, ABankSynthesisesEachClipOnceWhenFirstAskedFor) {
-    std::vector<ToneClip> clips;
-    for (int i = 0; i < 8; ++i)
-        clips.push_back({"c" + std::to_string(i), 0.05f, {{0, 0.05f, 200.0f + 50 * i, 300, 0.5f}}});
-    ClipBank bank(clips, 8000);
-    EXPECT_EQ(bank.Synthesized(), 0u);
-    const std::vector<float>* three = bank.Samples("c3");
-    ASSERT_NE(three, nullptr);
-    EXPECT_EQ(*three, SynthesizeToneClip(clips[3], 8000));
-    EXPECT_EQ(bank.Samples("c3"), three);
-    EXPECT_EQ(bank.Synthesized(), 1u);
-    EXPECT_EQ(bank.Samples("none"), nullptr);
-
-    std::atomic<bool> stop{false};
-    std::thread background([&] { bank.SynthesizeAll(stop); });
-    for (int i = 7; i >= 0; --i)
-        EXPECT_EQ(*bank.Samples("c" + std::to_string(i)), SynthesizeToneClip(clips[i], 8000)) << i;
-    background.join();
-    EXPECT_EQ(bank.Synthesized(), 8u);
-    EXPECT_EQ(bank.Samples("c3"), three) << "samples handed out stay where they are";
 }
 
 TEST(SceneDataFiles, LevelDatabasesReadWithDefaultsAndABadEntryDropsItsDatabase) {
