@@ -68,18 +68,28 @@ int RunAutoplay(const Options& options) {
     auto owned = std::make_unique<AutoplayBot>(world, strategy);
     AutoplayBot& bot = *owned;
     // Recorded, one level replays headless to the same end (it starts in that level's scene).
-    TraceFile trace;
-    if (!SetUpWorld(world, trace, RecordingOptions(options), std::move(owned),
+    OutputFiles files;
+    if (!SetUpWorld(world, files, RecordingOptions(options), std::move(owned),
                     StoreByDefault::memory))
         return 1;
     SceneErrors errors;
     RegisterScenes(world, Assets::Of(world), errors);
     for (const auto& e : errors) std::fprintf(stderr, "hatchway: %s\n", e.Format().c_str());
 
-    std::vector<int> levels = options.autoplayLevels;
-    if (levels.empty())
-        for (const auto& [index, scene] : world.Scenes())
-            if (index >= BuildIndex::kFirstLevel) levels.push_back(BuildIndex::LevelOf(index));
+    std::vector<int> shipped;  // the levels there are
+    for (const auto& [index, scene] : world.Scenes())
+        if (index >= BuildIndex::kFirstLevel) shipped.push_back(BuildIndex::LevelOf(index));
+    for (const int level : options.autoplayLevels)
+        if (std::find(shipped.begin(), shipped.end(), level) == shipped.end()) {
+            if (shipped.empty())
+                std::fprintf(stderr, "hatchway: there are no levels to play\n");
+            else
+                std::fprintf(stderr, "hatchway: autoplay plays levels %d to %d, got %d\n%s",
+                             shipped.front(), shipped.back(), level, AutoplayUsageText());
+            return 2;
+        }
+    const std::vector<int>& levels =
+        options.autoplayLevels.empty() ? shipped : options.autoplayLevels;
     const LevelOutcome wanted = options.autoplayLose ? LevelOutcome::lost : LevelOutcome::won;
     std::printf("%-6s %-11s %5s %9s %12s %9s %9s %8s\n", "level", "outcome", "eggs", "delivered",
                 "coins", "game s", "wall ms", "speed");
@@ -98,9 +108,17 @@ int RunAutoplay(const Options& options) {
     std::printf("%d of %zu levels %s; %.1f s of game in %.0f ms (%.0fx real time)\n", asMeant,
                 levels.size(), LevelOutcomeName(wanted), game, wall * 1000,
                 wall > 0 ? game / wall : 0.0);
+    // The store closes first: its last writes land, or it says what it could not write.
+    world.SetStore(std::make_unique<MemoryStore>());
     for (const LogLine& line : world.GetLog().Lines())
-        if (line.level == LogLevel::Error) std::fprintf(stderr, "error: %s\n", line.text.c_str());
-    return asMeant == static_cast<int>(levels.size()) ? 0 : 1;
+        if (line.level == LogLevel::Error)
+            std::fprintf(stderr, "error: %s\n", EscapeControls(line.text).c_str());
+    int code = asMeant == static_cast<int>(levels.size()) ? 0 : 1;
+    if (const std::string problem = files.Close(); !problem.empty()) {
+        std::fprintf(stderr, "hatchway: %s\n", EscapeControls(problem).c_str());
+        code = 1;
+    }
+    return code;
 }
 
 }  // namespace hw

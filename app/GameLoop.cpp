@@ -18,8 +18,11 @@ void GameLoop::GoAway() {
 }
 
 void GameLoop::FlushStore() {
-    if (!world_.GetStore().Flush())
+    // Said once a run: the store itself says what keeps its writes from the file.
+    if (!world_.GetStore().Flush() && !flushFailed_) {
+        flushFailed_ = true;
         world_.GetLog().Error("stored settings: could not put them on disk");
+    }
 }
 
 bool GameLoop::Tick(Micros now, bool inFront, bool wentAway) {

@@ -40,6 +40,7 @@ class GameLoop {
     Assets& assets_;
     Micros last_ = -1;
     bool paused_ = false;
+    bool flushFailed_ = false;
     bool fixed_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace hw {
 
@@ -32,15 +33,50 @@ bool ParseFrameList(const std::string& text, std::vector<int64_t>& out) {
 }
 }  // namespace
 
+namespace {
+constexpr const char* kRunUsage =
+    "usage: hatchway [--headless] [--frames N] [--seed S] [--scene N] [--input FILE]\n"
+    "                [--dump] [--dump-at F1,F2,...] [--trace FILE] [--screenshot FILE]\n"
+    "                [--record FILE] [--fps] [--size WxH] [--store FILE] [--gles]\n"
+    "                [--fps-cap N] [--ads FILE]\n";
+constexpr const char* kLintUsage = "       hatchway lint [FILES...]\n";
+constexpr const char* kAutoplayUsage =
+    "       hatchway autoplay [LEVEL...] [--lose] [--seed S] [--store FILE] [--trace FILE]\n"
+    "                [--record FILE]\n";
+constexpr const char* kVersionUsage = "       hatchway --version\n";
+
+// The flags autoplay takes (besides its level numbers and --lose), and those only a window uses.
+constexpr std::string_view kAutoplayFlags[] = {"--seed",   "--store", "--trace",
+                                               "--record", "--help",  "-h"};
+constexpr std::string_view kWindowFlags[] = {"--screenshot", "--fps", "--gles", "--fps-cap"};
+
+template <size_t N>
+bool Listed(const std::string_view (&list)[N], std::string_view flag) {
+    return std::find(std::begin(list), std::end(list), flag) != std::end(list);
+}
+
+// Why the command does not take a flag that was given, or "".
+std::string Misplaced(const Options& o, const std::vector<std::string>& given) {
+    for (const std::string& flag : given) {
+        if (o.autoplay && !Listed(kAutoplayFlags, flag)) return "autoplay does not take " + flag;
+        if (!o.autoplay && o.headless && Listed(kWindowFlags, flag))
+            return flag + " needs a window; a --headless run does not take it";
+    }
+    if (!o.autoplay && !o.headless && !o.screenshot.empty() && o.frames < 0)
+        return "--screenshot needs --frames N: the picture is of the last of them";
+    return "";
+}
+}  // namespace
+
 const char* UsageText() {
-    return "usage: hatchway [--headless] [--frames N] [--seed S] [--scene N] [--input FILE]\n"
-           "                [--dump] [--dump-at F1,F2,...] [--trace FILE] [--screenshot FILE]\n"
-           "                [--record FILE] [--fps] [--size WxH] [--store FILE] [--gles]\n"
-           "                [--fps-cap N] [--ads FILE]\n"
-           "       hatchway lint [FILES...]\n"
-           "       hatchway autoplay [LEVEL...] [--lose] [--seed S] [--store FILE] [--trace FILE]\n"
-           "                [--record FILE]\n"
-           "       hatchway --version\n";
+    static const std::string text =
+        std::string(kRunUsage) + kLintUsage + kAutoplayUsage + kVersionUsage;
+    return text.c_str();
+}
+
+const char* AutoplayUsageText() {
+    static const std::string text = std::string("usage:") + (kAutoplayUsage + 6);
+    return text.c_str();
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -56,6 +92,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         o.headless = true;
         i = 2;
     }
+    std::vector<std::string> given;  // the flags, to be checked against the command's own
     for (; i < argc; ++i) {
         const std::string a = argv[i];
         if (o.autoplay && a == "--lose") {
@@ -70,6 +107,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.autoplayLevels.push_back(level);
             continue;
         }
+        if (a.starts_with("-")) given.push_back(a);
         auto value = [&](const char* name) -> const char* {
             if (i + 1 >= argc) {
                 error = std::string(name) + " needs a value";
@@ -135,6 +173,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
     }
+    if (error = Misplaced(o, given); !error.empty()) return std::nullopt;
     return o;
 }
 

@@ -37,8 +37,11 @@ struct Options {
     bool autoplayLose = false;
 };
 
-// Parses argv; on a bad option returns nothing and fills `error`.
+// Parses argv; on a bad option, or one the command does not take (autoplay takes only its own;
+// a headless run none that only a window uses), returns nothing and fills `error`.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+// Every command's usage, and autoplay's alone.
 const char* UsageText();
+const char* AutoplayUsageText();
 
 }  // namespace hw

@@ -7,6 +7,7 @@
 #include "app/SceneCommands.h"
 #include "app/WindowRun.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 #if HATCHWAY_HAS_WINDOW
 #include "engine/backends/SdlAssets.h"
 #include "engine/backends/Window.h"
@@ -39,14 +40,17 @@ void RunHeadlessFrames(World& world, int64_t frames, const Options* options) {
 }
 
 std::unique_ptr<InputSource> RecordedInput(std::unique_ptr<InputSource> source,
-                                           const Options& options, std::string& error) {
+                                           const Options& options, OutputFiles& files,
+                                           std::string& error) {
     if (options.recordFile.empty()) return source;
     std::string replay = "# recorded by hatchway; replay: hatchway --headless --seed " +
                          std::to_string(options.seed) + " --size " + std::to_string(options.width) +
                          "x" + std::to_string(options.height);
     if (options.scene >= 0) replay += " --scene " + std::to_string(options.scene);
     replay += " --input " + options.recordFile;
-    return InputRecorder::Open(options.recordFile, std::move(source), replay, error);
+    auto recorder = InputRecorder::Open(options.recordFile, std::move(source), replay, error);
+    if (recorder) files.Watch(*recorder, options.recordFile);
+    return recorder;
 }
 
 void AfterFrame(World& world, const Options& options) {
@@ -54,21 +58,43 @@ void AfterFrame(World& world, const Options& options) {
         PrintDumpLine(world);
 }
 
-bool TraceFile::Open(World& world, const std::string& path) {
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) return false;
-    world.GetTrace().SetSink([f = file_](std::string_view line) {
+bool OutputFiles::OpenTrace(World& world, const std::string& path) {
+    trace_ = std::fopen(path.c_str(), "w");
+    if (!trace_) return false;
+    world.GetTrace().SetSink([f = trace_](std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), f);
         std::fputc('\n', f);
     });
     world_ = &world;
+    tracePath_ = path;
     return true;
 }
 
-TraceFile::~TraceFile() {
-    if (!file_) return;
-    world_->GetTrace().SetSink({});
-    std::fclose(file_);
+void OutputFiles::Watch(InputRecorder& recorder, std::string path) {
+    recorder_ = &recorder;
+    recordPath_ = std::move(path);
+}
+
+std::string OutputFiles::Close() {
+    const auto note = [&](const std::string& what, const std::string& path,
+                          const std::string& problem) {
+        if (!problem.empty() && problem_.empty())
+            problem_ = "cannot write " + what + path + ": " + problem;
+    };
+    if (trace_) {
+        world_->GetTrace().SetSink({});
+        note("the trace to ", tracePath_, CloseFile(trace_));
+        trace_ = nullptr;
+    }
+    if (recorder_) {
+        note("the recording to ", recordPath_, recorder_->Close());
+        recorder_ = nullptr;
+    }
+    return problem_;
+}
+
+OutputFiles::~OutputFiles() {
+    Close();
 }
 
 namespace {
@@ -93,13 +119,13 @@ bool InstallAdNetworks(World& world, const Options& options) {
 }
 }  // namespace
 
-bool SetUpWorld(World& world, TraceFile& trace, const Options& options,
+bool SetUpWorld(World& world, OutputFiles& files, const Options& options,
                 std::unique_ptr<InputSource> input, StoreByDefault store) {
     const auto refuse = [](const std::string& reason) {
         std::fprintf(stderr, "hatchway: %s\n", EscapeControls(reason).c_str());
         return false;
     };
-    if (!options.traceFile.empty() && !trace.Open(world, options.traceFile))
+    if (!options.traceFile.empty() && !files.OpenTrace(world, options.traceFile))
         return refuse("cannot write the trace to " + options.traceFile);
     world.GetRandom().Seed(options.seed);
     InstallPhysics(world);
@@ -111,7 +137,7 @@ bool SetUpWorld(World& world, TraceFile& trace, const Options& options,
         if (!input) return refuse(error);
     }
     if (input) {
-        input = RecordedInput(std::move(input), options, error);
+        input = RecordedInput(std::move(input), options, files, error);
         if (!input) return refuse(error);
         world.SetInputSource(std::move(input));
     }
@@ -130,21 +156,24 @@ int Run(const Options& options) {
     if (options.lint) return RunLintCommand(options);
     if (options.autoplay) return RunAutoplay(options);
     World world;
-    TraceFile trace;
-    if (!SetUpWorld(world, trace, options, nullptr, StoreByDefault::settingsFile)) return 1;
+    OutputFiles files;
+    if (!SetUpWorld(world, files, options, nullptr, StoreByDefault::settingsFile)) return 1;
     if (!InstallAdNetworks(world, options)) return 1;
     if (!StartScenes(world, options)) return 1;
+    int code = 0;
 #if HATCHWAY_HAS_WINDOW
-    if (!options.headless) {
-        const int code = RunInWindow(world, options);
-        if (options.dump) PrintDump(world);
-        return code;
-    }
+    if (!options.headless)
+        code = RunInWindow(world, options, files);
+    else
 #endif
-    // Headless without a frame count runs one second of game.
-    RunHeadlessFrames(world, options.frames >= 0 ? options.frames : 60, &options);
+        // Headless without a frame count runs one second of game.
+        RunHeadlessFrames(world, options.frames >= 0 ? options.frames : 60, &options);
     if (options.dump) PrintDump(world);
-    return 0;
+    if (const std::string problem = files.Close(); !problem.empty()) {
+        std::fprintf(stderr, "hatchway: %s\n", EscapeControls(problem).c_str());
+        code = 1;
+    }
+    return code;
 }
 
 }  // namespace hw

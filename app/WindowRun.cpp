@@ -75,7 +75,7 @@ bool RunWindowPass(Window& window, GameLoop& loop, World& world, Micros now) {
     return loop.Tick(now, window.InFront(), window.TakeWentAway());
 }
 
-int RunInWindow(World& world, const Options& options) {
+int RunInWindow(World& world, const Options& options, OutputFiles& files) {
     const auto start = Clock::now();
     // Without a display, SDL's offscreen driver still gives an OpenGL context.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
@@ -100,7 +100,7 @@ int RunInWindow(World& world, const Options& options) {
     // An input script given on the command line plays in the window too.
     if (options.inputFile.empty()) {
         std::unique_ptr<InputSource> input =
-            RecordedInput(window->MakeInputSource(), options, error);
+            RecordedInput(window->MakeInputSource(), options, files, error);
         if (!input) {
             std::fprintf(stderr, "hatchway: %s\n", error.c_str());
             return 1;
@@ -151,6 +151,7 @@ int RunInWindow(World& world, const Options& options) {
     const Micros wall = Since(start);
     const Micros cpu = ProcessorTime();
     world.SetRenderer(nullptr);
+    files.Close();  // before the recorder goes with the input source; the caller reports it
     world.SetInputSource(nullptr);
     if (options.fps) PrintFrameStats(frameTimes, firstFrame, wall, cpu);
     return code;

@@ -11,6 +11,7 @@
 #include "engine/backends/GlSpritePass.h"
 #include "engine/backends/GlUiPass.h"
 #include "engine/backends/GlWarmUp.h"
+#include "engine/core/TextFile.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -150,7 +151,15 @@ std::vector<unsigned char> GlRenderer::ReadPixels(int width, int height) const {
 
 bool GlRenderer::SavePng(const std::string& path, int width, int height) const {
     const std::vector<unsigned char> rgb = ReadPixels(width, height);
-    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+    // Made in memory and written with every error checked: stb's own file writing does not
+    // look at what closing the file says (a full disk).
+    std::string png;
+    const auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data),
+                                               static_cast<size_t>(size));
+    };
+    return stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3) != 0 &&
+           WriteWholeFile(path, png).empty();
 }
 
 GlRenderer::Stats GlRenderer::LastStats() const {

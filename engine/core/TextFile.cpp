@@ -38,6 +38,23 @@ std::string ReadTextFile(const std::string& path, size_t maxBytes, std::string& 
     return "";
 }
 
+std::string CloseFile(std::FILE* file) {
+    int error = 0;
+    const bool failedBefore = std::ferror(file) != 0;
+    if (std::fflush(file) != 0) error = errno;
+    if (std::fclose(file) != 0 && error == 0) error = errno;
+    if (error != 0) return std::strerror(error);
+    // A write failed earlier, and its reason is gone with the data it dropped.
+    return failedBefore ? "a write to it failed" : "";
+}
+
+std::string WriteWholeFile(const std::string& path, std::string_view bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return std::strerror(errno);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    return CloseFile(file);
+}
+
 std::string QuotedExcerpt(std::string_view text, size_t maxChars) {
     if (text.size() <= maxChars) return "\"" + std::string(text) + "\"";
     size_t cut = maxChars > 3 ? maxChars - 3 : 0;

@@ -1,5 +1,7 @@
 #include "engine/input/InputRecorder.h"
 
+#include "engine/core/TextFile.h"
+
 namespace hw {
 
 std::unique_ptr<InputRecorder> InputRecorder::Open(const std::string& path,
@@ -19,10 +21,19 @@ InputRecorder::InputRecorder(std::FILE* file, std::unique_ptr<InputSource> inner
     : file_(file), inner_(std::move(inner)) {}
 
 InputRecorder::~InputRecorder() {
-    if (std::fclose(file_) != 0) good_ = false;
+    Close();
+}
+
+std::string InputRecorder::Close() {
+    if (!file_) return problem_;
+    problem_ = CloseFile(file_);
+    file_ = nullptr;
+    if (!problem_.empty()) good_ = false;
+    return problem_;
 }
 
 void InputRecorder::Line(int64_t frame, const char* format, float a, float b) {
+    if (!file_) return;
     // Nine significant digits give back the same float when the script is read.
     if (std::fprintf(file_, "@%lld ", static_cast<long long>(frame)) < 0 ||
         std::fprintf(file_, format, static_cast<double>(a), static_cast<double>(b)) < 0)

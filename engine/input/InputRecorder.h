@@ -23,8 +23,11 @@ class InputRecorder : public InputSource {
     InputRecorder& operator=(const InputRecorder&) = delete;
 
     void Poll(InputState& state, int64_t frame, Micros realTime) override;
-    // Whether every line so far reached the file.
+    // Whether every line so far reached the file (as far as the writes can tell before Close).
     bool Good() const { return good_; }
+    // Flushes and closes the file: "" when every line reached it, else why not. Later calls
+    // give the same answer; the recorder records nothing more.
+    std::string Close();
 
   private:
     InputRecorder(std::FILE* file, std::unique_ptr<InputSource> inner);
@@ -34,6 +37,7 @@ class InputRecorder : public InputSource {
     std::unique_ptr<InputSource> inner_;
     InputState last_;
     bool good_ = true;
+    std::string problem_;  // of Close
 };
 
 }  // namespace hw
