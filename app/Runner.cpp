@@ -6,6 +6,8 @@
 #include "app/Autoplay.h"
 #include "app/SceneCommands.h"
 #include "app/WindowRun.h"
+#include "engine/core/AssetSource.h"
+#include "engine/core/Configuration.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFile.h"
 #if HATCHWAY_HAS_WINDOW
@@ -125,13 +127,21 @@ bool SetUpWorld(World& world, OutputFiles& files, const Options& options,
         std::fprintf(stderr, "hatchway: %s\n", EscapeControls(reason).c_str());
         return false;
     };
+    // The configuration supplied with the game is checked before anything runs. (An asset
+    // folder without one, such as a test's, runs without it: the ad managers log that they have
+    // none.)
+    std::string error;
+    if (const auto source = DefaultAssetSource(); source->Exists(Configuration::DefaultPath())) {
+        auto configuration = Configuration::Read(*source, error);
+        if (!configuration) return refuse(error);
+        Configuration::Set(world, std::move(*configuration));
+    }
     if (!options.traceFile.empty() && !files.OpenTrace(world, options.traceFile))
         return refuse("cannot write the trace to " + options.traceFile);
     world.GetRandom().Seed(options.seed);
     InstallPhysics(world);
     world.SetScreenSize(
         Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
-    std::string error;
     if (!input && !options.inputFile.empty()) {
         input = ScriptedInput::Load(options.inputFile, error);
         if (!input) return refuse(error);

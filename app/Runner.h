@@ -65,10 +65,12 @@ std::unique_ptr<InputSource> RecordedInput(std::unique_ptr<InputSource> source,
 // player's device, or memory only (the bot's runs).
 enum class StoreByDefault { settingsFile, memory };
 
-// Sets up a run's world as the options ask: the trace (kept open by `files`), the seed, physics,
+// Sets up a run's world as the options ask: the game's configuration (checked), the trace (kept
+// open by `files`), the seed, physics,
 // the screen's size, the input source (`input`; without it the --input script, if any; recorded
 // with --record; none: the window's) and the stored settings. False, with the reason on stderr,
-// when the trace or the recording cannot be written or the input script cannot be read.
+// when the configuration is refused, the trace or the recording cannot be written or the input
+// script cannot be read.
 bool SetUpWorld(World& world, OutputFiles& files, const Options& options,
                 std::unique_ptr<InputSource> input, StoreByDefault store);
 

@@ -186,6 +186,16 @@ TEST_F(Level, CoinsAreLoadedAndKeptInStepWithTheStore) {
     manager->AddCoins(-3);
     EXPECT_EQ(manager->coins, 5);
     EXPECT_EQ(world.GetStore().GetInt("Coins"), 5);
+
+    // Near the most an int holds, coins stop there instead of wrapping round to a debt.
+    world.GetStore().SetInt("Coins", 2147483645);
+    ASSERT_TRUE(world.LoadSceneNow(BuildIndex::kFirstLevel));
+    manager = world.FindWithTag("GameManager")->Get<GameManager>();
+    for (int i = 0; i < 5; ++i) manager->AddCoins(1);
+    EXPECT_EQ(manager->coins, 2147483647);
+    EXPECT_EQ(world.GetStore().GetInt("Coins"), 2147483647);
+    manager->AddCoins(-1);
+    EXPECT_EQ(world.GetStore().GetInt("Coins"), 2147483646);
 }
 
 TEST_F(Level, ArrangementsSetTheFormation) {

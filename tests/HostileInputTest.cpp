@@ -183,6 +183,75 @@ TEST_F(HostileInput, BadInputScriptsAndOptionsStopTheProgram) {
     }
 }
 
+// The configuration supplied with the game is checked before anything runs, and its values are
+// not shown.
+TEST_F(HostileInput, AConfigurationOfTheWrongShapeStopsTheProgram) {
+    std::ifstream shipped(HATCHWAY_SOURCE_DIR "/assets/config/game.cfg");
+    std::string text((std::istreambuf_iterator<char>(shipped)), {});
+    const std::string key = "0f3c6a9e21d84b57a0c2e9f61b3d7a58c4e0f2a6b9d13c75";
+    const std::pair<std::string, std::string> cases[] = {
+        {"",
+         "hatchway: config/game.cfg: the file holds no settings (it needs APP_KEY and the ad "
+         "unit ids)\n"},
+        {std::string(text).replace(text.find(key), key.size(), key.substr(0, 40)),
+         "hatchway: config/game.cfg: line 5: APP_KEY: expected 48 lowercase hexadecimal "
+         "characters\n"},
+    };
+    fs::create_directories(Path("config"));
+    for (const auto& [config, line] : cases) {
+        Write("config/game.cfg", config);
+        const Outcome o =
+            RunProgram("HATCHWAY_ASSETS=" + Path(""), "--headless --store :memory: --frames 2");
+        EXPECT_EQ(o.output, line);
+        EXPECT_EQ(WEXITSTATUS(o.status), 1);
+    }
+}
+
+// Every output is closed with its errors checked: a trace, a recording, a screenshot or a dump
+// that did not reach its file fails the run with one line that says so.
+TEST_F(HostileInput, OutputsThatCannotBeWrittenFailTheRun) {
+    const std::string level1 = "--headless --store :memory: --scene 3 --frames 200 --input " +
+                               std::string(HATCHWAY_SOURCE_DIR) + "/assets/input/level1_win.txt";
+    const std::string full = "/dev/full: No space left on device\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {level1 + " --trace /dev/full", "hatchway: cannot write the trace to " + full},
+        {level1 + " --record /dev/full", "hatchway: cannot write the recording to " + full},
+        {"autoplay 1 --trace /dev/full", "hatchway: cannot write the trace to " + full},
+        {"autoplay 1 --record /dev/full", "hatchway: cannot write the recording to " + full},
+        {"--store :memory: --scene 3 --frames 2 --screenshot /dev/full",
+         "hatchway: cannot write /dev/full\n"},
+    };
+    for (const auto& [arguments, line] : cases) {
+        SCOPED_TRACE(arguments);
+        const Outcome o = RunProgram("", arguments);
+        EXPECT_NE(o.output.find(line), std::string::npos) << o.output;
+        EXPECT_EQ(WEXITSTATUS(o.status), 1) << o.output;
+    }
+    // The standard output sent where nothing can be written; its errors still reach the pipe.
+    FILE* pipe = popen(HATCHWAY_BINARY
+                       " --headless --frames 2 --store :memory: --dump 2>&1 "
+                       ">/dev/full",
+                       "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string errors;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) errors += static_cast<char>(c);
+    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 1);
+    EXPECT_NE(errors.find("hatchway: cannot write the output: "), std::string::npos) << errors;
+}
+
+// Level numbers are checked against the levels there are before anything is played.
+TEST_F(HostileInput, AutoplayRefusesLevelsThereAreNot) {
+    for (const char* level : {"11", "2147483646"}) {
+        const Outcome o = RunProgram("", std::string("autoplay ") + level);
+        EXPECT_EQ(o.output.rfind("hatchway: autoplay plays levels 1 to 10, got " +
+                                     std::string(level) + "\nusage: hatchway autoplay [LEVEL...]",
+                                 0),
+                  0u)
+            << o.output;
+        EXPECT_EQ(WEXITSTATUS(o.status), 2);
+    }
+}
+
 #endif
 
 }  // namespace

@@ -65,6 +65,43 @@ TEST(ProgramOptions, ParsesTheFlagsAndRejectsBadValues) {
     }
 }
 
+// A flag a command does not take is refused rather than ignored: autoplay takes only its own,
+// a headless run none that only a window uses, and a screenshot is of a counted run's last frame.
+TEST(ProgramOptions, RefusesFlagsTheCommandDoesNotTake) {
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"autoplay", "1", "--dump"}, "autoplay does not take --dump"},
+        {{"autoplay", "--frames", "60"}, "autoplay does not take --frames"},
+        {{"autoplay", "--scene", "3"}, "autoplay does not take --scene"},
+        {{"autoplay", "--input", "a.txt"}, "autoplay does not take --input"},
+        {{"autoplay", "--size", "10x10"}, "autoplay does not take --size"},
+        {{"autoplay", "--headless"}, "autoplay does not take --headless"},
+        {{"--headless", "--frames", "2", "--screenshot", "a.png"},
+         "--screenshot needs a window; a --headless run does not take it"},
+        {{"--headless", "--fps"}, "--fps needs a window; a --headless run does not take it"},
+        {{"--screenshot", "a.png"},
+         "--screenshot needs --frames N: the picture is of the last of them"},
+    };
+    for (const auto& [args, message] : refused) {
+        std::string error;
+        EXPECT_FALSE(Parse(args, error)) << args.back();
+        EXPECT_EQ(error, message);
+    }
+    std::string error;
+    auto o = Parse({"autoplay", "2", "--lose", "--seed", "4", "--store", "s.db", "--trace",
+                    "t.jsonl", "--record", "r.txt"},
+                   error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->autoplayLevels, std::vector<int>{2});
+    EXPECT_TRUE(Parse({"--frames", "2", "--screenshot", "a.png", "--fps", "--gles"}, error))
+        << error;
+
+    const test::ProgramRun run =
+        test::RunProgram("autoplay --dump", test::ProgramSetup().CollectErrors());
+    EXPECT_EQ(run.ExitCode(), 2);
+    EXPECT_EQ(run.output,
+              std::string("hatchway: autoplay does not take --dump\n") + AutoplayUsageText());
+}
+
 TEST(Program, PrintsItsVersionAndRunsHeadlessFrames) {
     const test::ProgramSetup withErrors = test::ProgramSetup().CollectErrors();
     const test::ProgramRun version = test::RunProgram("--version", withErrors);

@@ -1,17 +1,22 @@
 // The soak: the bot plays levels picked at random many times in a row in one game, and a restless
 // player's moments come in between: pauses, restarts, the game sent away and back, trips to the
 // menu and the level-select screen. Run under the sanitizers (the asan-ubsan preset) it shows
-// that nothing is used after it is freed and that nothing leaks; each round prints the resident
-// memory, which bench/soak.sh compares over many rounds. HATCHWAY_SOAK_ROUNDS sets the rounds.
+// that nothing is used after it is freed and that nothing leaks. Each round ends on the
+// level-select screen and prints the resident memory and the heap in use there, which
+// bench/soak.sh compares over a thousand rounds. The stored settings are an SQLite file, as on
+// the phone. HATCHWAY_SOAK_ROUNDS sets the rounds.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 
+#include "GameConstants.h"
 #include "app/GameLoop.h"
 #include "app/Runner.h"
 #include "bot/AutoplayBot.h"
@@ -29,26 +34,52 @@ long ResidentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-TEST(Soak, LevelsInARowWithPausesRestartsFocusLossesAndSceneChanges) {
+// The bytes the program holds of the heap (zero under the address checker, whose allocator
+// keeps its own books).
+long HeapKb() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+}
+
+// The game as the bot plays it: the shipped scenes, physics and an SQLite store in a folder of
+// the test's own.
+class Soak : public ::testing::Test {
+  protected:
+    Soak() : folder(::testing::TempDir() + "soak-" + std::to_string(getpid())) {
+        world.GetLog().SetEcho(false);
+        world.GetRandom().Seed(3);
+        InstallPhysics(world);
+        world.SetStore(OpenSqliteStore(folder + "/settings.db", world.GetLog()));
+        SceneErrors errors;
+        RegisterScenes(world, Assets::Of(world), errors);
+        EXPECT_TRUE(errors.empty()) << errors.front().Format();
+        auto owned = std::make_unique<AutoplayBot>(world, AutoplayBot::Strategy::win);
+        bot = owned.get();
+        world.SetInputSource(std::move(owned));
+        for (const auto& [index, scene] : world.Scenes())
+            (index >= BuildIndex::kFirstLevel ? levels : others).push_back(index);
+    }
+    ~Soak() override {
+        world.SetStore(std::make_unique<MemoryStore>());  // the file closes
+        std::filesystem::remove_all(folder);
+    }
+    void ExpectNoErrors() {
+        for (const LogLine& line : world.GetLog().Lines())
+            EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    }
+
+    const std::string folder;
+    World world;
+    AutoplayBot* bot = nullptr;
+    std::vector<int> levels, others;  // the levels; the start scene, the menu and so on
+};
+
+TEST_F(Soak, LevelsInARowWithPausesRestartsFocusLossesAndSceneChanges) {
     const char* env = std::getenv("HATCHWAY_SOAK_ROUNDS");
     const int rounds = env ? std::atoi(env) : 8;
-    World world;
-    world.GetLog().SetEcho(false);
-    world.GetRandom().Seed(3);
-    InstallPhysics(world);
-    world.SetStore(std::make_unique<MemoryStore>());
-    SceneErrors errors;
-    RegisterScenes(world, Assets::Of(world), errors);
-    ASSERT_TRUE(errors.empty()) << errors.front().Format();
-    auto owned = std::make_unique<AutoplayBot>(world, AutoplayBot::Strategy::win);
-    AutoplayBot& bot = *owned;
-    world.SetInputSource(std::move(owned));
-    std::vector<int> levels, others;  // the levels; the start scene, the menu and so on
-    for (const auto& [index, scene] : world.Scenes())
-        (index >= 3 ? levels : others).push_back(index);
     ASSERT_FALSE(levels.empty());
-
     GameLoop loop(world, true);
+    std::vector<long> heap;  // kB in use after each round
     std::mt19937 random(11);
     const auto chance = [&](int perMille) {
         return std::uniform_int_distribution<int>(0, 999)(random) < perMille;
@@ -59,7 +90,7 @@ TEST(Soak, LevelsInARowWithPausesRestartsFocusLossesAndSceneChanges) {
         const int scene =
             levels[std::uniform_int_distribution<size_t>(0, levels.size() - 1)(random)];
         ASSERT_TRUE(world.LoadSceneNow(scene)) << "scene " << scene;
-        bot.StartLevel();
+        bot->StartLevel();
         const int frames = std::uniform_int_distribution<int>(600, 4800)(random);
         for (int f = 0; f < frames && !world.QuitRequested(); ++f) {
             if (chance(2)) {  // sent away and back: the level pauses itself, then play goes on
@@ -77,7 +108,7 @@ TEST(Soak, LevelsInARowWithPausesRestartsFocusLossesAndSceneChanges) {
             if (chance(1)) {  // restarted
                 world.LoadScene(world.ActiveSceneIndex());
                 tick(true);
-                bot.StartLevel();
+                bot->StartLevel();
                 continue;
             }
             if (!others.empty() && chance(1)) {  // a trip to the menu, then back to a level
@@ -90,11 +121,42 @@ TEST(Soak, LevelsInARowWithPausesRestartsFocusLossesAndSceneChanges) {
             }
             tick(true);
         }
-        std::printf("soak: round %d scene %d frames %lld resident %ld kB\n", round, scene,
-                    static_cast<long long>(world.Time().FrameCount()), ResidentKb());
+        // Back on the level-select screen, as after every level a player finishes.
+        world.LoadScene(BuildIndex::kLevelSelect);
+        for (int f = 0; f < 10; ++f) tick(true);
+        heap.push_back(HeapKb());
+        std::printf("soak: round %d scene %d frames %lld resident %ld kB heap %ld kB\n", round,
+                    scene, static_cast<long long>(world.Time().FrameCount()), ResidentKb(),
+                    heap.back());
     }
-    for (const LogLine& line : world.GetLog().Lines())
-        EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    ExpectNoErrors();
+}
+
+// Memory that a level leaves behind adds up over a long play: every level is played for a while,
+// once to fill what is kept between levels (prefabs read, shared files), then twice more, each
+// pass ending on the level-select screen. The heap in use there stays where it was after the
+// first pass: a growth of a few kilobytes a level (what each sound played once left) shows over
+// the twenty levels.
+TEST_F(Soak, TheHeapStaysFlatOverLevelsPlayedAgain) {
+    if (HeapKb() == 0) GTEST_SKIP() << "the address checker keeps its own books";
+    ASSERT_FALSE(levels.empty());
+    GameLoop loop(world, true);
+    int64_t passes = 0;
+    std::vector<long> heap;  // kB in use after each pass
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const int level : levels) {
+            ASSERT_TRUE(world.LoadSceneNow(level));
+            bot->StartLevel();
+            for (int f = 0; f < 900 && !world.QuitRequested(); ++f)
+                loop.Tick(HeadlessFrameEnd(++passes), true);
+        }
+        world.LoadScene(BuildIndex::kLevelSelect);
+        for (int f = 0; f < 10; ++f) loop.Tick(HeadlessFrameEnd(++passes), true);
+        heap.push_back(HeapKb());
+    }
+    EXPECT_LE(heap.back() - heap.front(), 16)
+        << "heap after each pass: " << heap[0] << ", " << heap[1] << ", " << heap[2] << " kB";
+    ExpectNoErrors();
 }
 
 }  // namespace

@@ -37,9 +37,12 @@ class AudioOutput {
     virtual void SetPaused(bool paused) = 0;
 };
 
-// Headless audio: remembers what played, so that tests and the dump can see it.
+// Headless audio: remembers what played lately, so that tests can see it. It keeps the last
+// kKept sounds at most (at least half as many once it is full), in room taken at the first
+// sound, so that a run of thousands of levels does not grow.
 class RecordingAudio : public AudioOutput {
   public:
+    static constexpr size_t kKept = 2048;
     struct Played {
         int64_t frame;
         int voice;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,15 @@
 namespace hw {
 
 class Log;
+
+// Stored values are ints. A sum of them (the coins) stops at the ends of that range rather than
+// wrapping around: the most coins a player can have is 2,147,483,647.
+constexpr int SaturatedSum(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return sum > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
+           : sum < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                   : static_cast<int>(sum);
+}
 
 class Store {
   public:

@@ -487,6 +487,9 @@ bool World::LoadSceneNow(int buildIndex) {
 // --- headless audio --------------------------------------------------------------------------
 
 void RecordingAudio::Play(int voice, const std::string& clip, float /*volume*/) {
+    if (played_.capacity() < kKept) played_.reserve(kKept);
+    if (played_.size() >= kKept)
+        played_.erase(played_.begin(), played_.begin() + static_cast<std::ptrdiff_t>(kKept / 2));
     played_.push_back({world_ ? world_->Time().FrameCount() : 0, voice, clip});
 }
 

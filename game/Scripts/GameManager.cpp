@@ -81,7 +81,7 @@ void GameManager::SquareArrangement() {
 }
 
 void GameManager::AddCoins(int amount) {
-    coins += amount;
+    coins = hw::SaturatedSum(coins, amount);
     GetStore().SetInt("Coins", coins);
     GetWorld().GetTrace().Event("coins", {{"amount", amount}, {"coins", coins}});
 }
