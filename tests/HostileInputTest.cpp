@@ -200,10 +200,9 @@ TEST_F(HostileInput, AConfigurationOfTheWrongShapeStopsTheProgram) {
     fs::create_directories(Path("config"));
     for (const auto& [config, line] : cases) {
         Write("config/game.cfg", config);
-        const Outcome o =
-            RunProgram("HATCHWAY_ASSETS=" + Path(""), "--headless --store :memory: --frames 2");
+        const ProgramRun o = RunProgram(Path(""), "--headless --store :memory: --frames 2");
         EXPECT_EQ(o.output, line);
-        EXPECT_EQ(WEXITSTATUS(o.status), 1);
+        EXPECT_EQ(o.ExitCode(), 1);
     }
 }
 
@@ -223,9 +222,9 @@ TEST_F(HostileInput, OutputsThatCannotBeWrittenFailTheRun) {
     };
     for (const auto& [arguments, line] : cases) {
         SCOPED_TRACE(arguments);
-        const Outcome o = RunProgram("", arguments);
+        const ProgramRun o = RunProgram("", arguments);
         EXPECT_NE(o.output.find(line), std::string::npos) << o.output;
-        EXPECT_EQ(WEXITSTATUS(o.status), 1) << o.output;
+        EXPECT_EQ(o.ExitCode(), 1) << o.output;
     }
     // The standard output sent where nothing can be written; its errors still reach the pipe.
     FILE* pipe = popen(HATCHWAY_BINARY
@@ -242,13 +241,13 @@ TEST_F(HostileInput, OutputsThatCannotBeWrittenFailTheRun) {
 // Level numbers are checked against the levels there are before anything is played.
 TEST_F(HostileInput, AutoplayRefusesLevelsThereAreNot) {
     for (const char* level : {"11", "2147483646"}) {
-        const Outcome o = RunProgram("", std::string("autoplay ") + level);
+        const ProgramRun o = RunProgram("", std::string("autoplay ") + level);
         EXPECT_EQ(o.output.rfind("hatchway: autoplay plays levels 1 to 10, got " +
                                      std::string(level) + "\nusage: hatchway autoplay [LEVEL...]",
                                  0),
                   0u)
             << o.output;
-        EXPECT_EQ(WEXITSTATUS(o.status), 2);
+        EXPECT_EQ(o.ExitCode(), 2);
     }
 }
 

@@ -125,9 +125,10 @@ class SqliteStore : public Store {
 
     ~SqliteStore() override {
         if (writer_.joinable()) {
-            WaitUntilWritten(timings_.closeWait);
             {
-                std::lock_guard lock(mutex_);
+                std::unique_lock lock(mutex_);
+                const uint64_t target = submitted_;
+                WaitBounded(lock, [&] { return written_ >= target; });
                 stop_ = true;
             }
             giveUp_ = true;
@@ -174,14 +175,24 @@ class SqliteStore : public Store {
         if (mode_ != Mode::writable) return submitted_ == 0;
         const uint64_t target = submitted_;
         const uint64_t asked = ++checkpointsAsked_;
-        ++hurries_;
-        wake_.notify_all();
-        const bool done =
-            landed_.wait_for(lock, timings_.closeWait, [&] { return checkpointsDone_ >= asked; });
+        const bool done = WaitBounded(lock, [&] { return checkpointsDone_ >= asked; });
         return done && written_ >= target && checkpointed_;
     }
 
   private:
+    // Has the writer try at once, and waits (mutex_ held) until `done` holds, for closeWait at
+    // most. A file that refuses writes for another reason than a lock (a full disk, an I/O
+    // error) is given one more attempt only: waiting does not mend it.
+    template <class Done>
+    bool WaitBounded(std::unique_lock<std::mutex>& lock, Done done) {
+        const uint64_t before = attempts_;
+        ++hurries_;
+        wake_.notify_all();
+        return landed_.wait_for(lock, timings_.closeWait, [&] {
+            return done() || (failing_ && !failingOnLock_ && attempts_ > before);
+        }) && done();
+    }
+
     // A write waiting for the file: the value, or nothing for a deleted key.
     using Pending = std::map<std::string, std::optional<int>, std::less<>>;
 
@@ -230,6 +241,7 @@ class SqliteStore : public Store {
             const std::string problem = Write(batch);
             const bool checkpointed = problem.empty() && asked > checkpointsDone_ && Checkpoint();
             lock.lock();
+            ++attempts_;
             if (problem.empty()) {
                 written_ = upTo;
                 if (asked > checkpointsDone_) {
@@ -249,6 +261,8 @@ class SqliteStore : public Store {
                                          "); the game keeps its values and writes them once it "
                                          "can");
             failing_ = true;
+            failingOnLock_ = lastWasLock_;
+            landed_.notify_all();
             wake_.wait_for(lock, retry, [&] { return stop_ || hurries_ > hurriesSeen; });
             hurriesSeen = hurries_;
             retry = std::min(retry * 2, kLastRetry);
@@ -265,9 +279,9 @@ class SqliteStore : public Store {
         if (batch.empty()) return "";
         const auto fail = [&] {
             const std::string problem = sqlite3_errmsg(db_);
-            const int rc = sqlite3_extended_errcode(db_);
+            lastWasLock_ = IsLock(sqlite3_extended_errcode(db_));
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            if (!IsLock(rc)) Disconnect();  // the next attempt starts afresh
+            if (!lastWasLock_) Disconnect();  // the next attempt starts afresh
             return problem;
         };
         if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -293,6 +307,7 @@ class SqliteStore : public Store {
         if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                             nullptr) != SQLITE_OK) {
             const std::string problem = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            lastWasLock_ = false;
             Disconnect();
             return problem;
         }
@@ -303,6 +318,7 @@ class SqliteStore : public Store {
               "NOT NULL)"})
             if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
                 const std::string problem = sqlite3_errmsg(db_);
+                lastWasLock_ = IsLock(sqlite3_extended_errcode(db_));
                 Disconnect();
                 return problem;
             }
@@ -313,6 +329,7 @@ class SqliteStore : public Store {
             sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &del_, nullptr) !=
                 SQLITE_OK) {
             const std::string problem = sqlite3_errmsg(db_);
+            lastWasLock_ = IsLock(sqlite3_extended_errcode(db_));
             Disconnect();
             return problem;
         }
@@ -344,6 +361,7 @@ class SqliteStore : public Store {
     sqlite3_stmt* del_ = nullptr;
     BusyWait busy_;
     std::atomic<bool> giveUp_{false};
+    bool lastWasLock_ = false;  // the last attempt failed on another program's lock
 
     // Shared, guarded by mutex_.
     mutable std::mutex mutex_;
@@ -355,7 +373,9 @@ class SqliteStore : public Store {
     uint64_t checkpointsAsked_ = 0, checkpointsDone_ = 0;
     bool checkpointed_ = false;  // the last checkpoint worked
     uint64_t hurries_ = 0;
+    uint64_t attempts_ = 0;  // finished, landed or not
     bool failing_ = false;
+    bool failingOnLock_ = false;
     bool stop_ = false;
     mutable std::vector<std::pair<LogLevel, std::string>> outbox_;
     mutable std::atomic<bool> hasMessages_{false};

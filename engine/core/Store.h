@@ -63,7 +63,8 @@ struct StoreTimings {
     // Opening: how long a file that another program holds locked is waited for before the game
     // goes on without the stored values (and then never writes over them).
     std::chrono::milliseconds startWait{8000};
-    // Flush and closing: how long writes still under way (a locked or full file) are waited for.
+    // Flush and closing: how long writes that another program's lock holds back are waited for
+    // (a full disk or an I/O error gets one more attempt instead).
     std::chrono::milliseconds closeWait{2000};
 };
 
