@@ -81,7 +81,9 @@ using Strings = std::vector<std::string>;
 TEST_F(Contacts, TriggerEntryAndStayForEveryKindOfMove) {
     enum class Mover { kTween, kKinematicBody, kReparent };
     for (Mover how : {Mover::kTween, Mover::kKinematicBody, Mover::kReparent}) {
-        SCOPED_TRACE(static_cast<int>(how));
+        const char* const names[] = {"a little inside", "deep inside", "walked in head on",
+                                     "walked in at a slant", "run into"};
+        SCOPED_TRACE(names[static_cast<int>(how)]);
         World fresh;
         InstallPhysics(fresh);
         std::vector<std::string> heard;
@@ -448,6 +450,52 @@ TEST_F(Contacts, DynamicBodyIsPushedOutAndNotToppled) {
     rb.SetAngularVelocity({0, 0, 0});
     Step();
     EXPECT_NEAR(glm::length(rb.Velocity()), 0.0f, 0.2f);
+}
+
+// A push out of a solid moves a dynamic body but leaves it no velocity, and a solid that stops a
+// move, head on or at a slant, leaves it none either: once nothing moves it the body stands still,
+// whether it started a little or deep inside the solid, walked into it, or was run into by a solid
+// that game code moves.
+TEST_F(Contacts, DynamicBodyKeepsNoVelocityFromSolids) {
+    enum class How { kShallowInside, kDeepInside, kWalkedHeadOn, kWalkedAtASlant, kRunInto };
+    for (How how : {How::kShallowInside, How::kDeepInside, How::kWalkedHeadOn, How::kWalkedAtASlant,
+                    How::kRunInto}) {
+        const char* const names[] = {"a little inside", "deep inside", "walked in head on",
+                                     "walked in at a slant", "run into"};
+        SCOPED_TRACE(names[static_cast<int>(how)]);
+        World fresh;
+        InstallPhysics(fresh);
+        GameObject& wall = fresh.CreateObject("wall");
+        wall.SetLocalPosition({0, 1, 0});
+        wall.Add<BoxCollider>().size = {2, 2, 4};  // its side at x = 1
+        GameObject& carrier = fresh.CreateObject("carrier");
+        const float inside = how == How::kShallowInside ? 0.02f
+                             : how == How::kDeepInside  ? 0.3f
+                                                        : 0;
+        carrier.SetLocalPosition({1.5f - inside, 0.5f, 0});
+        auto& capsule = carrier.Add<CapsuleCollider>();
+        capsule.radius = 0.5f;
+        capsule.height = 2.0f;
+        auto& rb = carrier.Add<RigidBody>();
+        rb.useGravity = false;
+        const auto move = [&](int step) {
+            if (how == How::kWalkedHeadOn) rb.MovePosition(rb.Position() + Vec3(-0.1f, 0, 0));
+            if (how == How::kWalkedAtASlant)  // along the side one way, then back
+                rb.MovePosition(rb.Position() + Vec3(-0.07f, 0, step < 20 ? 0.07f : -0.07f));
+            if (how == How::kRunInto && step < 5)
+                wall.SetLocalPosition({0.1f * static_cast<float>(step + 1), 1, 0});
+        };
+        for (int i = 0; i < 30; ++i) {
+            move(i);
+            fresh.Frame(kPhysicsStep);
+        }
+        for (int i = 0; i < 50; ++i) fresh.Frame(kPhysicsStep);  // left alone: the push ends
+        EXPECT_GT(carrier.Position().x, wall.Position().x + 1.45f) << "out of the solid";
+        EXPECT_LT(glm::length(rb.Velocity()), 1e-3f);
+        const Vec3 stood = carrier.Position();
+        for (int i = 0; i < 50; ++i) fresh.Frame(kPhysicsStep);
+        EXPECT_LT(glm::distance(carrier.Position(), stood), 1e-3f) << "it stays where it is";
+    }
 }
 
 // A dynamic body walked by moves and turned as it goes covers one move per step: a turn makes

@@ -51,6 +51,11 @@ struct Dynamics {
     Dynamics() {
         world.setGravity(btVector3(0, kGravity, 0));
         world.setForceUpdateAllAabbs(false);
+        // A body found inside a solid is pushed out as a correction of its position alone, however
+        // shallow the overlap: left to the velocity, the push would stay with the body as motion
+        // that nothing damps.
+        world.getSolverInfo().m_splitImpulse = 1;
+        world.getSolverInfo().m_splitImpulsePenetrationThreshold = BT_LARGE_FLOAT;
     }
 };
 
@@ -186,16 +191,49 @@ void BulletBridge::ApplyRigidMoves(const RigidBodies& rigidBodies) {
     }
 }
 
+namespace {
+
+// A dynamic body in the step being simulated.
+struct Moving {
+    Body* body;
+    Vec3 own;            // the body's own velocity
+    Vec3 move;           // the extra velocity that carries it to its move target in this step
+    btTransform before;  // where the simulation had it before the step
+    Vec3 velocity{0};    // its own velocity after the step
+};
+
+void KeepOffSolids(btCollisionDispatcher& dispatcher, float dt, std::vector<Moving>& moving) {
+    // A solid that the simulation does not move (a static or kinematic one) only stops what runs
+    // into it: the velocity a body leaves a contact with, away from the solid, is at most what it
+    // had of its own (with gravity) before the step. So a move stopped at a wall, head on or at a
+    // slant, turns into no motion, and the contact gives the body nothing to slide on with.
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+        for (int side = 0; side < 2; ++side) {
+            const btCollisionObject* self = side == 0 ? manifold.getBody0() : manifold.getBody1();
+            const btCollisionObject* other = side == 0 ? manifold.getBody1() : manifold.getBody0();
+            if (self->getUserIndex() < 0 || !other->isStaticOrKinematicObject()) continue;
+            Moving& m = moving[static_cast<size_t>(self->getUserIndex())];
+            const auto* rigid = static_cast<const btRigidBody*>(self);
+            const Vec3 unhindered = m.own + FromBt(rigid->getGravity()) * dt;
+            for (int p = 0; p < manifold.getNumContacts(); ++p) {
+                // The normal on the second body points towards the first.
+                const Vec3 n = FromBt(manifold.getContactPoint(p).m_normalWorldOnB) *
+                               (side == 0 ? 1.0f : -1.0f);
+                const float most = std::max(glm::dot(unhindered, n), 0.0f);
+                const float away = glm::dot(m.velocity, n);
+                if (away > most) m.velocity -= n * (away - most);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void BulletBridge::Simulate(float dt, const RigidBodies& rigidBodies,
                             const PointerMap<GameObject, Body>& bodies,
                             const std::function<void(Body&)>& moved) {
     if (!dynamics_) return;
-    struct Moving {
-        Body* body;
-        Vec3 own;            // the body's own velocity
-        Vec3 move;           // the extra velocity that carries it to its move target in this step
-        btTransform before;  // where the simulation had it before the step
-    };
     std::vector<Moving> moving;
     for (auto& [object, rb] : rigidBodies) {
         Body* found = bodies.Find(object);
@@ -208,11 +246,15 @@ void BulletBridge::Simulate(float dt, const RigidBodies& rigidBodies,
         }
         b.dyn->rigid->setLinearVelocity(ToBt(m.own + m.move));
         b.dyn->rigid->setAngularVelocity(ToBt(rb->AngularVelocity()));
+        b.dyn->rigid->setUserIndex(static_cast<int>(moving.size()));
         moving.push_back(m);
     }
     if (moving.empty()) return;
     dynamics_->world.stepSimulation(dt, 0);
-    for (const Moving& m : moving) {
+    // The move is not the body's own motion: take it out again.
+    for (Moving& m : moving) m.velocity = FromBt(m.body->dyn->rigid->getLinearVelocity()) - m.move;
+    KeepOffSolids(dynamics_->dispatcher, dt, moving);
+    for (Moving& m : moving) {
         Body& b = *m.body;
         btTransform& t = b.dyn->rigid->getWorldTransform();
         GameObject& o = *b.owner;
@@ -227,9 +269,8 @@ void BulletBridge::Simulate(float dt, const RigidBodies& rigidBodies,
             const btQuaternion q = t.getRotation();
             o.SetRotation(glm::normalize(Quat(q.w(), q.x(), q.y(), q.z())));
         }
-        // The move is not the body's own motion: take it out again, and where a collider
-        // stopped the move, do not let that turn into a velocity away from it.
-        Vec3 v = FromBt(b.dyn->rigid->getLinearVelocity()) - m.move;
+        // Where another body stopped the move, do not let that turn into a velocity away from it.
+        Vec3 v = m.velocity;
         const float moveLength = glm::length(m.move);
         if (moveLength > 0) {
             const Vec3 d = m.move / moveLength;
@@ -237,6 +278,7 @@ void BulletBridge::Simulate(float dt, const RigidBodies& rigidBodies,
             const float along = glm::dot(v, d);
             if (along < floor) v += d * (floor - along);
         }
+        b.dyn->rigid->setUserIndex(-1);
         b.rigid->SetVelocity(v);
         b.rigid->SetAngularVelocity(FromBt(b.dyn->rigid->getAngularVelocity()));
         moved(b);
