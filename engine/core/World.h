@@ -237,7 +237,6 @@ class World {
     std::vector<Component*> batchPending_;
     int batch_ = 0;
     bool listsDirty_ = false;
-    std::array<uint64_t, kMomentCount> listenerStamps_{};
 
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
@@ -250,6 +249,7 @@ class World {
     int requestedScene_ = -1;
     bool quitRequested_ = false;
     bool inFrame_ = false;  // between the start of a frame and its scene load
+    std::array<uint64_t, kMomentCount> listenerStamps_{};
 };
 
 }  // namespace hw
