@@ -54,7 +54,10 @@ LevelReport PlayLevel(World& world, AutoplayBot& bot, int level) {
 // The replay line of a recording names the level's scene.
 Options RecordingOptions(const Options& options) {
     Options o = options;
-    if (o.autoplayLevels.size() == 1) o.scene = BuildIndex::OfLevel(o.autoplayLevels[0]);
+    // A level out of range is refused once the scenes are known; until then it names no scene.
+    if (o.autoplayLevels.size() == 1 && o.autoplayLevels[0] >= 1 &&
+        o.autoplayLevels[0] <= BuildIndex::kLevelCount)
+        o.scene = BuildIndex::OfLevel(o.autoplayLevels[0]);
     return o;
 }
 
