@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ScreenOverlay.h"
 #include "tests/TestPointer.h"
+#include "tests/TextInk.h"
 
 namespace {
 
@@ -198,6 +199,34 @@ TEST(Adverts, TheBackKeyClosesAClosableAdvertAndNeverReachesTheScreenBeneath) {
     backThrough("rewarded", 5);
     game.Run(0.5);
     EXPECT_EQ(game.world.ActiveSceneIndex(), BuildIndex::kLevelSelect) << "the reward was given";
+}
+
+// The card of a full-screen advert keeps its title and its line apart, on the screen, at every
+// size.
+TEST(Adverts, TheCardsTextsStayApartAtEverySize) {
+    const hw::test::TextInk ink;
+    ASSERT_TRUE(ink.Ready());
+    Screen menu({540, 960}, 30, true);
+    ASSERT_TRUE(menu.Start(BuildIndex::kMainMenu));
+    menu.Run(0.5);
+    ASSERT_EQ(menu.ads->Showing(), "admob.appOpen");
+    for (const hw::Vec2 size : kSizes) {
+        SCOPED_TRACE(SizeName(size));
+        menu.world.SetScreenSize(size);
+        std::vector<hw::UiItem> items;
+        hw::ScreenOverlay::Of(menu.world).Paint(size, items);
+        std::vector<hw::ScreenRect> texts;
+        for (const hw::UiItem& item : items)
+            if (item.kind == hw::UiItem::Kind::text && !item.text.starts_with("AdMob test banner"))
+                texts.push_back(ink.Of(item));
+        ASSERT_GE(texts.size(), 2u) << "a title and a line";
+        for (size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_GE(texts[i].min.x, 0);
+            EXPECT_LE(texts[i].max.x, size.x);
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(Overlap(texts[i], texts[j])) << i << " and " << j;
+        }
+    }
 }
 
 // The sound switch turns the sound player silent and back, from the main menu and from the
