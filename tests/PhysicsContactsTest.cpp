@@ -60,6 +60,17 @@ class Contacts : public ::testing::Test {
         o.Add<ContactLog>().log = &log;
         return o;
     }
+    // A carrier as the levels have it: a capsule on a rigid body that gravity leaves alone.
+    RigidBody& Carrier() {
+        GameObject& carrier = world.CreateObject("carrier");
+        auto& capsule = carrier.Add<CapsuleCollider>();
+        capsule.radius = 0.35f;
+        capsule.height = 1.5f;
+        capsule.center = {0, 0.85f, 0};
+        auto& rb = carrier.Add<RigidBody>();
+        rb.useGravity = false;
+        return rb;
+    }
     // One frame of exactly one physics step; returns what was heard in it.
     std::vector<std::string> Step() {
         log.clear();
@@ -501,13 +512,8 @@ TEST_F(Contacts, DynamicBodyKeepsNoVelocityFromSolids) {
 // A dynamic body walked by moves and turned as it goes covers one move per step: a turn makes
 // the body's dynamics be built again, and the moves must not pile up into a velocity then.
 TEST_F(Contacts, DynamicBodyTurnedWhileWalkedKeepsToItsMoves) {
-    GameObject& carrier = world.CreateObject("carrier");
-    auto& capsule = carrier.Add<CapsuleCollider>();
-    capsule.radius = 0.35f;
-    capsule.height = 1.5f;
-    capsule.center = {0, 0.85f, 0};
-    auto& rb = carrier.Add<RigidBody>();
-    rb.useGravity = false;
+    RigidBody& rb = Carrier();
+    GameObject& carrier = rb.Object();
     for (int i = 0; i < 40; ++i) {
         const Vec3 direction = i < 10 ? Vec3(0, 0, 1) : Vec3(-1, 0, 0);
         rb.MovePosition(rb.Position() + direction * 0.1f);
@@ -523,13 +529,8 @@ TEST_F(Contacts, DynamicBodyTurnedWhileWalkedKeepsToItsMoves) {
 // placement to the bit, so that nothing counts it as moved and a still picture is not drawn
 // again.
 TEST_F(Contacts, DynamicBodyAtRestKeepsItsPlacementExactly) {
-    GameObject& carrier = world.CreateObject("carrier");
-    auto& capsule = carrier.Add<CapsuleCollider>();
-    capsule.radius = 0.35f;
-    capsule.height = 1.5f;
-    capsule.center = {0, 0.85f, 0};
-    auto& rb = carrier.Add<RigidBody>();
-    rb.useGravity = false;
+    RigidBody& rb = Carrier();
+    GameObject& carrier = rb.Object();
     for (int i = 0; i < 20; ++i) {
         rb.MovePosition(rb.Position() + Vec3(-0.1f, 0, 0));
         rb.MoveRotation(glm::slerp(rb.Rotation(), LookRotation(Vec3(-1, 0, 0)), 0.3f));

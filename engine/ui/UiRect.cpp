@@ -7,20 +7,21 @@
 namespace hw {
 
 namespace {
-struct Placement {
-    Vec2 anchorMin, anchorMax, pivot, position, size;
-};
-
+// The five placement fields of a component that is a UiPlacement.
 template <class R>
-Placement PlacementOf(const R& r) {
-    return {r.anchorMin, r.anchorMax, r.pivot, r.position, r.size};
+void PlacementFields(TypeBuilder<R>& t) {
+    t.Field("anchorMin", static_cast<Vec2 R::*>(&R::anchorMin))
+        .Field("anchorMax", static_cast<Vec2 R::*>(&R::anchorMax))
+        .Field("pivot", static_cast<Vec2 R::*>(&R::pivot))
+        .Field("position", static_cast<Vec2 R::*>(&R::position))
+        .Field("size", static_cast<Vec2 R::*>(&R::size));
 }
 
 // Lays out `element` inside its parent's frame: its own rectangle and its children's units.
 void PlaceIn(const UiRect& element, const ScreenRect& parent, Vec2 parentUnit, bool landscape,
              ScreenRect& rect, Vec2& unit) {
     const LandscapeRect* other = landscape ? element.Object().Get<LandscapeRect>() : nullptr;
-    const Placement p = other ? PlacementOf(*other) : PlacementOf(element);
+    const UiPlacement& p = other ? static_cast<const UiPlacement&>(*other) : element;
     const Vec2 span = parent.Size();
     const Vec2 boxMin = parent.min + p.anchorMin * span;
     const Vec2 boxMax = parent.min + p.anchorMax * span;
@@ -91,23 +92,15 @@ bool UiRect::ScreenPointToLocal(Vec2 screen, Vec2& local) const {
 }
 
 void UiRect::Describe(TypeBuilder<UiRect>& t) {
-    t.Name("UiRect")
-        .Field("anchorMin", &UiRect::anchorMin)
-        .Field("anchorMax", &UiRect::anchorMax)
-        .Field("pivot", &UiRect::pivot)
-        .Field("position", &UiRect::position)
-        .Field("size", &UiRect::size);
+    t.Name("UiRect");
+    PlacementFields(t);
 }
 
 HW_REGISTER_COMPONENT(UiRect);
 
 void LandscapeRect::Describe(TypeBuilder<LandscapeRect>& t) {
-    t.Name("LandscapeRect")
-        .Field("anchorMin", &LandscapeRect::anchorMin)
-        .Field("anchorMax", &LandscapeRect::anchorMax)
-        .Field("pivot", &LandscapeRect::pivot)
-        .Field("position", &LandscapeRect::position)
-        .Field("size", &LandscapeRect::size);
+    t.Name("LandscapeRect");
+    PlacementFields(t);
 }
 
 HW_REGISTER_COMPONENT(LandscapeRect);

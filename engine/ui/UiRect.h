@@ -23,14 +23,17 @@ struct ScreenRect {
     }
 };
 
-class UiRect : public Component {
-  public:
+// Where an element sits in its parent's rectangle.
+struct UiPlacement {
     Vec2 anchorMin{0.5f, 0.5f};  // (0, 0) is the parent's top left, (1, 1) its bottom right
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};  // the point of the element that sits at the anchor
     Vec2 position{0, 0};     // offset of the pivot from the anchor point, canvas units
     Vec2 size{100, 100};     // added to the span between the anchors, canvas units
+};
 
+class UiRect : public Component, public UiPlacement {
+  public:
     // The element's rectangle on the screen, in pixels.
     ScreenRect Rect() const;
     // Pixels per canvas unit for this element's contents (canvas scale times the local scales).
@@ -47,14 +50,8 @@ class UiRect : public Component {
 };
 
 // The placement an element takes instead of its UiRect's while the safe area is wider than tall.
-class LandscapeRect : public Component {
+class LandscapeRect : public Component, public UiPlacement {
   public:
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 position{0, 0};
-    Vec2 size{100, 100};
-
     static void Describe(TypeBuilder<LandscapeRect>& t);
 };
 
