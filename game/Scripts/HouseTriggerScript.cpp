@@ -62,6 +62,9 @@ void HouseTriggerScript::OnTriggerStay(hw::Collider& other) {
 
 void HouseTriggerScript::Win() {
     GetStore().SetInt(kProgressKey, 0);
+    // The win is recorded now, not when the player leaves the win panel: a level left by its
+    // main-menu button, the back key or by quitting the game stays won.
+    if (UIManager* ui = LevelInterface(*this)) ui->RecordFinish();
     if (house) {
         const hw::Vec3 scale = house->LocalScale();
         house->SetLocalScale(scale * kPopUpFrom);

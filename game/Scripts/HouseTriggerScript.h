@@ -1,7 +1,8 @@
 // The house plot, switched on by the truck once it has left. While the carrier stands inside, a
 // coin is paid each time `cashTimer` passes `cashDelay`; the coins paid are kept in the stored
 // "HouseTriggerProgress" (one value for the whole game), so a retried level asks only for the
-// rest of the price. When the price is paid the house pops up and "GameWin" follows 2.5 s later;
+// rest of the price. When the price is paid the level is recorded as finished (its score and the
+// next level's unlock stored at once), the house pops up and "GameWin" follows 2.5 s later;
 // with no coins and no cash left lying under `cashHolder`, "GameLose" follows 2.5 s later.
 #pragma once
 

@@ -156,12 +156,16 @@ void UIManager::NextLevel() {
 }
 
 void UIManager::NextLevelWithOutAds() {
+    RecordFinish();
+    LeaveLevel(BuildIndex::kLevelSelect);
+}
+
+void UIManager::RecordFinish() {
     const int level = BuildIndex::LevelOf(GetWorld().ActiveSceneIndex());
     if (auto& levels = LevelManager::Instance(GetWorld()))
         levels->UnlockedLevels(level);
     else
         GetLog().Warning("no level manager to record the finish of level " + std::to_string(level));
-    LeaveLevel(BuildIndex::kLevelSelect);
 }
 
 void UIManager::MainMenu() {

@@ -49,6 +49,9 @@ class UIManager : public hw::Component {
     void RestartWithoutAds();
     void NextLevel();
     void NextLevelWithOutAds();
+    // The level just played is finished (won, or skipped): the level manager records it at once,
+    // its score and the next level's unlock stored, whatever the player does next.
+    void RecordFinish();
     void MainMenu();
     void InitializeLevelText();
 
