@@ -2,9 +2,10 @@
 // the main menu, a scripted finger presses PLAY and then level 1's button. For each switch it
 // prints the time from the moment the new scene starts loading (right after the request, at the
 // end of the frame that made it) to the end of the next frame shown, and the load alone; first
-// headless, then in a 540x960 window (the frame drawn and shown). A switch within 16.7 ms drops
-// no frame at 60 Hz. Run it twice for a warm shader cache; MESA_SHADER_CACHE_DISABLE=true gives
-// the cold figure. Arguments: [--headless] (no window run).
+// headless, then in a window of 540x960 pixels (the frame drawn and shown). A switch within
+// 16.7 ms drops no frame at 60 Hz. Run it twice for a warm shader cache;
+// MESA_SHADER_CACHE_DISABLE=true gives the cold figure. Arguments: [--headless] (no window run)
+// [--size WxH] [--gles].
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,10 +29,15 @@ double Millis(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// PLAY on the main menu (it opens at 0.8 s), then level 1 on the level select.
-constexpr const char* kScript =
-    "1.20 down 270 620\n1.25 up\n"
-    "1.70 down 110 265\n1.75 up\n";
+// PLAY on the main menu (it opens at 0.8 s), then level 1 on the level select, where they are on
+// a screen `width` pixels across (the interface spans 540 units across a portrait screen).
+std::string Script(float width) {
+    const float k = width / 540;
+    char text[160];
+    std::snprintf(text, sizeof text, "1.20 down %.0f %.0f\n1.25 up\n1.70 down %.0f %.0f\n1.75 up\n",
+                  270 * k, 620 * k, 110 * k, 265 * k);
+    return text;
+}
 
 struct Road {
     std::vector<struct Switch> switches;
@@ -66,12 +72,12 @@ Road PlayRoad(hw::Window* window) {
     }
     // A child's age given before: no age screen and no app-open advert over the main menu.
     world.GetStore().SetInt("UserAge", 10);
-    std::string error;
-    world.SetInputSource(hw::ScriptedInput::Parse(kScript, error));
     if (window) {
         world.SetScreenSize(window->DrawableSize());
         world.SetRenderer(window->MakeRenderer());
     }
+    std::string error;
+    world.SetInputSource(hw::ScriptedInput::Parse(Script(world.ScreenSize().x), error));
     world.LoadSceneNow(0);
 
     std::vector<Switch> switches;
@@ -124,13 +130,21 @@ void Print(const char* how, const Road& road) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool headlessOnly = argc > 1 && std::strcmp(argv[1], "--headless") == 0;
-    Print("headless", PlayRoad(nullptr));
-    if (headlessOnly) return 0;
     hw::WindowConfig config;
     config.width = 540;
     config.height = 960;
     config.vsync = false;
+    bool headlessOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0)
+            headlessOnly = true;
+        else if (std::strcmp(argv[i], "--gles") == 0)
+            config.gles = true;
+        else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc)
+            std::sscanf(argv[++i], "%dx%d", &config.width, &config.height);
+    }
+    Print("headless", PlayRoad(nullptr));
+    if (headlessOnly) return 0;
     std::string error;
     auto window = hw::Window::Open(config, error);
     if (!window) {
