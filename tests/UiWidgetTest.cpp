@@ -281,6 +281,40 @@ TEST_F(Ui, ElementDrawsFaceThenWidgetsThenLabelTintedByItsVisuals) {
     EXPECT_EQ(items[2].text, "7");
 }
 
+// What the interface hides: everything before the last item that paints the whole screen
+// opaquely. Only an unturned square filled whole, not see-through and reaching every edge does.
+TEST(UiDrawList, TheLastOpaqueFullScreenSquareHidesWhatComesBefore) {
+    const Vec2 screen(540, 960);
+    const ScreenRect whole{Vec2(0, 0), screen}, larger{Vec2(-10, -10), screen + Vec2(10)};
+    auto square = [](ScreenRect r, float alpha) {
+        return UiQuad(r, Vec4(0.2f, 0.4f, 0.6f, alpha), UiSprite::square);
+    };
+    UiItem turned = square(whole, 1), filled = square(whole, 1);
+    turned.angle = 90;
+    filled.fill = 0.99f;
+    const UiItem small = square({Vec2(0, 1), screen}, 1);
+    const UiItem rounded = UiQuad(whole, Vec4(1), UiSprite::rounded);
+    const UiItem text = UiText(whole, "X", 2000, Vec4(1), TextAlign::center);
+    struct Case {
+        const char* what;
+        std::vector<UiItem> items;
+        size_t cover;
+    };
+    const Case cases[] = {
+        {"nothing", {}, 0},
+        {"an opaque square over the screen", {small, square(whole, 1), small}, 1},
+        {"one larger than the screen", {small, small, square(larger, 1)}, 2},
+        {"the last of two", {square(whole, 1), small, square(whole, 1), small}, 2},
+        {"see-through", {small, square(whole, 0.99f)}, 2},
+        {"a pixel short", {small, small}, 2},
+        {"turned", {small, turned}, 2},
+        {"filled in part", {small, filled}, 2},
+        {"rounded", {small, rounded}, 2},
+        {"a text", {small, text}, 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LastScreenCover(c.items, screen), c.cover) << c.what;
+}
+
 TEST_F(Ui, HandlersEndWithTheirOwner) {
     GameObject& o = Element("Play", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(200, 100));
     auto& button = o.Add<Button>();

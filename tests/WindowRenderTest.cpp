@@ -379,6 +379,115 @@ TEST_P(WindowRender, InterfaceDrawsOverTheScene) {
     EXPECT_LT(outside.r, 200);
 }
 
+// Each kind of sprite has its own program: each shows its own shape in its colour over the sky
+// (sampled at points of its rectangle, as fractions across and down), an opaque square hides the
+// sky, a see-through one lets half of it through, a quad filled in part shows only its filled part,
+// and a text shows its letter.
+TEST_P(WindowRender, EachKindOfSpriteShowsItsShapeOverTheScene) {
+    GameObject& eye = world_.CreateObject("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.Add<Camera>().background = Vec4(0.5f, 0.75f, 1, 1);
+    GameObject& canvas = world_.CreateObject("Canvas");
+    canvas.Add<Canvas>();
+    struct Case {
+        const char* sprite;
+        float alpha, fill;
+        std::vector<Vec2> inside, outside;  // fractions of the rectangle
+    };
+    const Vec2 middle(0.5f), corner(0.03f, 0.03f);
+    const Case cases[] = {
+        {"square", 1, 1, {middle, corner}, {}},
+        {"rounded", 1, 1, {middle, Vec2(0.5f, 0.05f)}, {corner}},
+        {"circle", 1, 1, {middle, Vec2(0.5f, 0.05f)}, {corner, Vec2(0.1f, 0.1f)}},
+        {"ring", 1, 1, {Vec2(0.5f, 0.1f), Vec2(0.9f, 0.5f)}, {middle, corner}},
+        {"star", 1, 1, {middle, Vec2(0.5f, 0.08f)}, {corner, Vec2(0.5f, 0.95f)}},
+        {"heart", 1, 1, {middle, Vec2(0.3f, 0.25f)}, {Vec2(0.1f, 0.9f), Vec2(0.9f, 0.9f)}},
+        {"rounded", 1, 0.5f, {Vec2(0.25f, 0.5f)}, {Vec2(0.75f, 0.5f)}},
+        {"square", 0.5f, 1, {}, {}},
+    };
+    std::vector<GameObject*> images;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        GameObject& o = world_.CreateObject(cases[i].sprite, &canvas);
+        auto& rect = o.Add<UiRect>();
+        rect.anchorMin = rect.anchorMax = rect.pivot = Vec2(0, 0);
+        rect.position =
+            Vec2(20 + 170 * static_cast<float>(i % 3), 20 + 170 * static_cast<float>(i / 3));
+        rect.size = Vec2(150, 150);
+        auto& image = o.Add<Image>();
+        image.color = Vec4(1, 0, 1, cases[i].alpha);
+        image.sprite = cases[i].sprite;
+        image.fillAmount = cases[i].fill;
+        images.push_back(&o);
+    }
+    GameObject& label = world_.CreateObject("Label", &canvas);
+    auto& labelRect = label.Add<UiRect>();
+    labelRect.anchorMin = labelRect.anchorMax = labelRect.pivot = Vec2(0, 0);
+    labelRect.position = Vec2(20, 540);
+    labelRect.size = Vec2(150, 150);
+    auto& text = label.Add<Text>();
+    text.text = "I";
+    text.fontSize = 140;
+    text.color = Vec4(1, 1, 0, 1);
+    Draw("render_sprites.png");
+
+    std::vector<UiItem> items;
+    BuildUiDrawList(world_, items);
+    ASSERT_EQ(items.size(), std::size(cases) + 1);
+    auto at = [&](size_t i, Vec2 f) {
+        return PixelAt(items[i].rect.min + f * items[i].rect.Size());
+    };
+    const auto magenta = [](Rgb p) { return p.r > 240 && p.g < 15 && p.b > 240; };
+    const auto sky = [](Rgb p) { return p.r > 120 && p.r < 135 && p.g > 185 && p.b > 250; };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(std::string(cases[i].sprite) + (cases[i].fill < 1 ? " filled" : ""));
+        for (Vec2 f : cases[i].inside) EXPECT_TRUE(magenta(at(i, f))) << f.x << " " << f.y;
+        for (Vec2 f : cases[i].outside) EXPECT_TRUE(sky(at(i, f))) << f.x << " " << f.y;
+    }
+    // Half the magenta over the sky.
+    const Rgb half = at(std::size(cases) - 1, middle);
+    EXPECT_NEAR(half.r, 191, 3);
+    EXPECT_NEAR(half.g, 96, 3);
+    EXPECT_GT(half.b, 250);
+    // The stem of the letter, beside it the sky.
+    const Rgb stem = at(std::size(cases), middle);
+    EXPECT_TRUE(stem.r > 240 && stem.g > 240 && stem.b < 15)
+        << stem.r << " " << stem.g << " " << stem.b;
+    EXPECT_TRUE(sky(at(std::size(cases), Vec2(0.1f, 0.5f))));
+}
+
+// What an opaque full-screen panel hides is not drawn: the scene and the interface under the
+// panel leave no trace in the picture, while through a see-through panel they show.
+TEST_P(WindowRender, AFullScreenPanelHidesTheSceneAndTheInterfaceBeneath) {
+    // With `scene`, the scene and a square under the panel; the panel and a button over it.
+    auto build = [](World& world, bool scene, float alpha) {
+        SetTestMaterials(world);
+        if (scene) BuildColourScene(world);
+        GameObject& canvas = world.CreateObject("Canvas");
+        canvas.Add<Canvas>();
+        for (const char* name : {"Under", "Panel", "Button"}) {
+            if (!scene && std::string(name) == "Under") continue;
+            GameObject& o = world.CreateObject(name, &canvas);
+            auto& rect = o.Add<UiRect>();
+            const bool panel = std::string(name) == "Panel";
+            rect.anchorMin = Vec2(panel ? 0.0f : 0.3f);
+            rect.anchorMax = Vec2(panel ? 1.0f : 0.6f);
+            rect.size = Vec2(0);
+            auto& image = o.Add<Image>();
+            image.color = panel ? Vec4(0.2f, 0.3f, 0.4f, alpha) : Vec4(1, 1, 0, 1);
+            image.sprite = std::string(name) == "Button" ? "circle" : "square";
+        }
+    };
+    auto picture = [&](bool scene, float alpha) {
+        World world;
+        world.SetScreenSize(window_->DrawableSize());
+        build(world, scene, alpha);
+        window_->Draw(world);
+        return window_->ReadPixels();
+    };
+    EXPECT_EQ(picture(true, 1), picture(false, 1));
+    EXPECT_NE(picture(true, 0.9f), picture(false, 0.9f));
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, WindowRender, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Es" : "Desktop"; });
 

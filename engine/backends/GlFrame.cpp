@@ -34,8 +34,8 @@ bool Same(const std::vector<T>& a, const std::vector<T>& b) {
 
 bool SamePicture(const RenderFrame& a, const RenderFrame& b) {
     if (a.width != b.width || a.height != b.height || a.screen != b.screen ||
-        a.camera.view != b.camera.view || a.camera.projection != b.camera.projection ||
-        a.camera.background != b.camera.background ||
+        a.sceneHidden != b.sceneHidden || a.camera.view != b.camera.view ||
+        a.camera.projection != b.camera.projection || a.camera.background != b.camera.background ||
         a.list.lightDirection != b.list.lightDirection || !Same(a.list.shadows, b.list.shadows) ||
         !Same(a.list.particles, b.list.particles) || !Same(a.ui, b.ui))
         return false;

@@ -18,6 +18,9 @@ struct RenderFrame {
     CameraView camera;
     int width = 0, height = 0;  // of the framebuffer, pixels
     Vec2 screen{0, 0};          // the interface's screen, pixels
+    // The interface covers the whole screen opaquely: the scene is neither gathered nor drawn,
+    // and `ui` starts at the item that covers it.
+    bool sceneHidden = false;
 };
 
 // Whether two frames draw the same picture (same sizes, view, meshes, outlines, shadows,

@@ -63,9 +63,17 @@ void GlRenderer::Prepare(World& world, int width, int height, int frame) {
     f.width = width;
     f.height = height;
     f.screen = world.ScreenSize();
+    BuildUiDrawList(world, f.ui);
+    // Nothing is drawn that a full-screen panel hides.
+    const size_t cover = LastScreenCover(f.ui, f.screen);
+    f.sceneHidden = cover < f.ui.size();
+    if (f.sceneHidden) {
+        f.ui.erase(f.ui.begin(), f.ui.begin() + static_cast<std::ptrdiff_t>(cover));
+        f.list.Clear();
+        return;
+    }
     const ViewFrustum view = ViewFrustum::FromViewProjection(f.camera.projection * f.camera.view);
     BuildDrawList(world, f.list, &view);
-    BuildUiDrawList(world, f.ui);
 }
 
 bool GlRenderer::SamePicture() const {
@@ -96,8 +104,12 @@ void GlRenderer::Impl::DrawFrame(const RenderFrame& f) {
     glClearColor(background.r, background.g, background.b, 1);
     // The depth clears to its default, 1 (glClearDepth is not in OpenGL ES).
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawSolid(f, view);
-    DrawBlended(f, view);
+    if (!f.sceneHidden) {
+        DrawSolid(f, view);
+        DrawBlended(f, view);
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     ui.Draw(f.ui, f.screen, stats);
     glBindVertexArray(0);

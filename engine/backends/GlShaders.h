@@ -284,16 +284,31 @@ void main() {
 }
 )";
 
-// Params: x the shape (0 square, 1 rounded, 2 circle, 3 ring, 4 star, 5 heart, 10 text glyph),
-// y the fill method (0 from the left, 1 from the bottom, 2 clockwise from the top), z the fill
-// amount, w the width-to-height ratio of the quad.
+// The interface's fragment shaders, one program per kind of sprite, so that each pixel does only
+// its own sprite's work. The renderer puts `#define SPRITE n` (the UiSprite value) before a
+// sprite's program, `#define TEXT` before the texts' (glyphs from the font atlas) and `#define
+// FILL` before the program of the quads filled in part, which works out any sprite, as its
+// quad says. Params: x the shape (0 square, 1 rounded, 2 circle, 3 ring, 4 star, 5 heart), y the
+// fill method (0 from the left, 1 from the bottom, 2 clockwise from the top), z the fill amount,
+// w the width-to-height ratio of the quad. A square is its colour: no shape test, no blending
+// where it is opaque.
 inline constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vParams;
-uniform sampler2D uFont;
-uniform vec2 uScreen;
 out vec4 fragColor;
+#ifdef TEXT
+uniform sampler2D uFont;
+void main() {
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vUv).r);
+}
+#elif SPRITE == 0
+void main() {
+    fragColor = vColor;
+}
+#else
+uniform vec2 uScreen;
+#if defined(FILL) || SPRITE == 4
 float Star(vec2 p, float r, float rf) {
     const vec2 k1 = vec2(0.809016994375, -0.587785252292);
     const vec2 k2 = vec2(-0.809016994375, -0.587785252292);
@@ -306,6 +321,8 @@ float Star(vec2 p, float r, float rf) {
     float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
     return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
+#endif
+#if defined(FILL) || SPRITE == 5
 float Heart(vec2 p) {
     p.x = abs(p.x);
     if (p.y + p.x > 1.0) return length(p - vec2(0.25, 0.75)) - 0.35355;
@@ -313,14 +330,43 @@ float Heart(vec2 p) {
     vec2 b = p - 0.5 * max(p.x + p.y, 0.0);
     return sqrt(min(dot(a, a), dot(b, b))) * sign(p.x - p.y);
 }
+#endif
+// The signed distance of the pixel from the sprite's edge, in the quad's height; `heightPixels`
+// is the quad's height in pixels.
+float Rounded(float heightPixels) {
+    // Corners no rounder than 6 % of the screen's shorter side: a large panel has the corners of
+    // a large button, not of a pebble.
+    float aspect = vParams.w;
+    vec2 q = (vUv - 0.5) * vec2(aspect, 1.0);
+    float r = min(0.28 * min(aspect, 1.0), 0.06 * min(uScreen.x, uScreen.y) / heightPixels);
+    vec2 b = vec2(aspect, 1.0) * 0.5 - r;
+    vec2 e = abs(q) - b;
+    return length(max(e, 0.0)) + min(max(e.x, e.y), 0.0) - r;
+}
+float Circle() {
+    return length(vUv - 0.5) - 0.5;
+}
+float Ring() {
+    return abs(length(vUv - 0.5) - 0.4) - 0.1;
+}
+#if defined(FILL) || SPRITE == 4
+float StarShape() {
+    vec2 c = vUv - 0.5;
+    return Star(vec2(c.x, -c.y + 0.04), 0.5, 0.45);
+}
+#endif
+#if defined(FILL) || SPRITE == 5
+float HeartShape() {
+    vec2 c = vUv - 0.5;
+    return Heart(vec2(c.x * 1.3, (0.5 - c.y) * 1.15 - 0.08)) / 1.3;
+}
+#endif
 void main() {
+#if defined(FILL) || SPRITE == 1
     // The quad's height in pixels, from how fast v changes across the screen.
     float heightPixels = 1.0 / max(length(vec2(dFdx(vUv.y), dFdy(vUv.y))), 1e-6);
-    float shape = vParams.x;
-    if (shape > 9.5) {
-        fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vUv).r);
-        return;
-    }
+#endif
+#ifdef FILL
     float fill = vParams.z;
     if (vParams.y < 0.5) {
         if (vUv.x > fill) discard;
@@ -332,33 +378,38 @@ void main() {
         if (a < 0.0) a += 6.2831853;
         if (a / 6.2831853 > fill) discard;
     }
-    float aspect = vParams.w;
-    vec2 q = (vUv - 0.5) * vec2(aspect, 1.0);
-    vec2 c = vUv - 0.5;
+    float shape = vParams.x;
     float d = -1.0;
     if (shape < 0.5) {
         d = -1.0;
     } else if (shape < 1.5) {
-        // Corners no rounder than 6 % of the screen's shorter side: a large panel has the
-        // corners of a large button, not of a pebble.
-        float r = min(0.28 * min(aspect, 1.0), 0.06 * min(uScreen.x, uScreen.y) / heightPixels);
-        vec2 b = vec2(aspect, 1.0) * 0.5 - r;
-        vec2 e = abs(q) - b;
-        d = length(max(e, 0.0)) + min(max(e.x, e.y), 0.0) - r;
+        d = Rounded(heightPixels);
     } else if (shape < 2.5) {
-        d = length(c) - 0.5;
+        d = Circle();
     } else if (shape < 3.5) {
-        d = abs(length(c) - 0.4) - 0.1;
+        d = Ring();
     } else if (shape < 4.5) {
-        d = Star(vec2(c.x, -c.y + 0.04), 0.5, 0.45);
+        d = StarShape();
     } else {
-        d = Heart(vec2(c.x * 1.3, (0.5 - c.y) * 1.15 - 0.08)) / 1.3;
+        d = HeartShape();
     }
+#elif SPRITE == 1
+    float d = Rounded(heightPixels);
+#elif SPRITE == 2
+    float d = Circle();
+#elif SPRITE == 3
+    float d = Ring();
+#elif SPRITE == 4
+    float d = StarShape();
+#else
+    float d = HeartShape();
+#endif
     float w = max(fwidth(d), 1e-4);
     float alpha = clamp(0.5 - d / w, 0.0, 1.0);
     if (alpha <= 0.0) discard;
     fragColor = vec4(vColor.rgb, vColor.a * alpha);
 }
+#endif
 )";
 
 // Objects only a few pixels across, drawn as one round, shaded point each.

@@ -31,15 +31,34 @@ UiPass::~UiPass() {
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteTextures(1, &fontTexture_);
-    if (program_) glDeleteProgram(program_);
+    for (GLuint p : programs_)
+        if (p) glDeleteProgram(p);
 }
 
 std::vector<gl::ProgramSource> UiPass::Sources(bool es) {
-    return {gl::Assemble("ui", es, shaders::kUiVertex, shaders::kUiFragment)};
+    static constexpr const char* kSprites[] = {"square", "rounded", "circle",
+                                               "ring",   "star",    "heart"};
+    std::vector<gl::ProgramSource> sources;
+    for (int s = 0; s < kText; ++s)
+        sources.push_back(gl::Assemble(std::string("ui ") + kSprites[s], es, shaders::kUiVertex,
+                                       shaders::kUiFragment,
+                                       "#define SPRITE " + std::to_string(s) + "\n"));
+    sources.push_back(gl::Assemble("ui text", es, shaders::kUiVertex, shaders::kUiFragment,
+                                   "#define SPRITE 0\n#define TEXT\n"));
+    sources.push_back(gl::Assemble("ui filled", es, shaders::kUiVertex, shaders::kUiFragment,
+                                   "#define SPRITE -1\n#define FILL\n"));
+    return sources;
+}
+
+int UiPass::ProgramOf(const UiItem& item) {
+    if (item.kind == UiItem::Kind::text) return kText;
+    return item.fill < 1 ? kFilled : static_cast<int>(item.sprite);
 }
 
 bool UiPass::Init(bool es, const std::string& font, std::string& error) {
-    if (!gl::LinkPrograms(Sources(es), {&program_}, error)) return false;
+    std::vector<GLuint*> slots;
+    for (GLuint& p : programs_) slots.push_back(&p);
+    if (!gl::LinkPrograms(Sources(es), slots, error)) return false;
     gl::MakeVertexArray(vao_, vbo_);
     gl::FloatAttribute(0, 2, sizeof(Vertex), offsetof(Vertex, x));
     gl::FloatAttribute(1, 2, sizeof(Vertex), offsetof(Vertex, u));
@@ -99,28 +118,54 @@ void UiPass::MakeBlankFont() {
 
 void UiPass::Draw(const std::vector<UiItem>& items, Vec2 screen, GlRenderer::Stats& stats) {
     vertices_.clear();
+    runs_.clear();
     for (const UiItem& item : items) {
+        const size_t before = vertices_.size();
         if (item.kind == UiItem::Kind::quad)
             AddQuad(item);
         else
             AddText(item);
+        const size_t added = vertices_.size() - before;
+        if (added == 0) continue;
+        const int program = ProgramOf(item);
+        const bool opaque = Opaque(item);
+        if (!runs_.empty() && runs_.back().program == program && runs_.back().opaque == opaque)
+            runs_.back().count += added;
+        else
+            runs_.push_back({program, opaque, before, added});
     }
-    if (vertices_.empty()) return;
-    glUseProgram(program_);
-    gl::SetUniform(program_, "uScreen", screen);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, fontTexture_);
-    gl::SetUniform(program_, "uFont", 0);
+    if (runs_.empty()) return;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl::Stream(GL_ARRAY_BUFFER, vertices_);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-    ++stats.drawCalls;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    std::array<bool, kPrograms> ready{};
+    bool blending = true;
+    for (const Run& run : runs_) {
+        const GLuint program = programs_[static_cast<size_t>(run.program)];
+        glUseProgram(program);
+        if (!ready[static_cast<size_t>(run.program)]) {
+            gl::SetUniform(program, "uScreen", screen);
+            if (run.program == kText) gl::SetUniform(program, "uFont", 0);
+            ready[static_cast<size_t>(run.program)] = true;
+        }
+        if (run.opaque == blending) {
+            blending = !run.opaque;
+            if (blending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+        ++stats.drawCalls;
+    }
+    if (!blending) glEnable(GL_BLEND);
 }
 
 void UiPass::AddQuad(const UiItem& item) {
     const Vec2 size = item.rect.Size();
-    if (size.x <= 0 || size.y <= 0) return;
+    if (size.x <= 0 || size.y <= 0 || item.fill <= 0) return;
     const Vec4 params(static_cast<float>(item.sprite), static_cast<float>(item.fillMethod),
                       item.fill, size.x / size.y);
     PushQuad(item.rect.min, item.rect.max, Vec2(0, 0), Vec2(1, 1), item.color, params, item.angle,

@@ -1,11 +1,15 @@
-// The interface, drawn last over the scene in one batch: its quads (sprites shaped and filled in
-// the fragment shader) and its texts (glyphs of a font atlas baked at start-up, each with a soft
-// shadow below it), in the order of the interface's draw list.
+// The interface, drawn last over the scene from one vertex buffer: its quads (sprites shaped and
+// filled in the fragment shader) and its texts (glyphs of a font atlas baked at start-up, each
+// with a soft shadow below it), in the order of the interface's draw list. Each kind of sprite
+// has a program of its own (a square is its colour, a circle tests its circle, a text reads the
+// atlas), and quads filled in part one that works out any sprite; a run of items of one program
+// is one call, and opaque squares are drawn without blending.
 #pragma once
 
 #include <epoxy/gl.h>
 #include <stb_truetype.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -22,12 +26,20 @@ class UiPass {
     UiPass(const UiPass&) = delete;
     UiPass& operator=(const UiPass&) = delete;
 
-    // The program Init links, assembled (no GL context needed).
+    // The programs: one per sprite (in UiSprite order), the texts', and the filled quads'.
+    static constexpr int kText = 6;
+    static constexpr int kFilled = 7;
+    static constexpr int kPrograms = 8;
+
+    // The programs Init links, assembled (no GL context needed), in the order above.
     static std::vector<gl::ProgramSource> Sources(bool es);
+    // The program that draws `item`.
+    static int ProgramOf(const UiItem& item);
     // Links the program and bakes the atlas from the bytes of a TrueType font file (without
     // one, texts do not show, which is reported but no failure).
     bool Init(bool es, const std::string& font, std::string& error);
-    // Draws `items` on a screen of `screen` pixels, with depth testing off and blending on.
+    // Draws `items` on a screen of `screen` pixels, with depth testing off and blending on (as it
+    // leaves it).
     void Draw(const std::vector<UiItem>& items, Vec2 screen, GlRenderer::Stats& stats);
 
   private:
@@ -35,6 +47,13 @@ class UiPass {
         float x, y, u, v;
         Vec4 color;
         Vec4 params;
+    };
+
+    // Consecutive items drawn by one program in one blending state.
+    struct Run {
+        int program;
+        bool opaque;
+        size_t first, count;  // vertices
     };
 
     bool LoadFont(const std::string& font, std::string& error);
@@ -47,7 +66,7 @@ class UiPass {
     void PushQuad(Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Vec4 color, Vec4 params, float angle,
                   Vec2 pivot);
 
-    GLuint program_ = 0;
+    std::array<GLuint, kPrograms> programs_{};
     GLuint vao_ = 0, vbo_ = 0;
     GLuint fontTexture_ = 0;
     std::vector<stbtt_bakedchar> glyphs_ = std::vector<stbtt_bakedchar>(96);
@@ -55,6 +74,7 @@ class UiPass {
     bool fontReady_ = false;
     std::vector<int> chars_;
     std::vector<Vertex> vertices_;
+    std::vector<Run> runs_;
 };
 
 }  // namespace hw

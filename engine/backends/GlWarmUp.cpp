@@ -17,10 +17,17 @@ WarmUp::WarmUp() {
         {glm::scale(Mat4(1.0f), Vec3(0.02f)), Vec4(1), nullptr});
     Piece().list.shadows.push_back({Vec3(0), Vec2(0.5f, 0.5f), 0.5f});
     Piece().list.particles.push_back({Vec3(0), 0.3f, Vec4(1, 0.5f, 0, 0.8f)});
-    RenderFrame& ui = Piece();
-    ui.ui.push_back(UiQuad(Around(Vec2(40, 40), Vec2(30, 20)), Vec4(1), UiSprite::rounded));
-    ui.ui.push_back(
-        UiText(Around(Vec2(40, 40), Vec2(30, 20)), "0", 20, Vec4(1), TextAlign::center));
+    // The interface: each sprite's program (the square's also opaque, without blending), the
+    // texts' and the filled quads'.
+    const ScreenRect rect = Around(Vec2(40, 40), Vec2(30, 20));
+    for (const UiSprite sprite : {UiSprite::square, UiSprite::rounded, UiSprite::circle,
+                                  UiSprite::ring, UiSprite::star, UiSprite::heart})
+        Piece().ui.push_back(UiQuad(rect, Vec4(1, 1, 1, 0.5f), sprite));
+    Piece().ui.push_back(UiQuad(rect, Vec4(1), UiSprite::square));
+    Piece().ui.push_back(UiText(rect, "0", 20, Vec4(1), TextAlign::center));
+    UiItem filled = UiQuad(rect, Vec4(1), UiSprite::rounded);
+    filled.fill = 0.5f;
+    Piece().ui.push_back(filled);
 }
 
 RenderFrame& WarmUp::Piece() {

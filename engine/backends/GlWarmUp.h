@@ -13,7 +13,8 @@ namespace hw {
 class WarmUp {
   public:
     // A camera 5 units in front of the origin, and one small thing at the origin per piece: each
-    // shape solid, outlined and see-through, a dot, a shadow, a particle, and the interface.
+    // shape solid, outlined and see-through, a dot, a shadow, a particle, and each of the
+    // interface's programs.
     WarmUp();
     // The next piece, at the sizes of `frame`; nullptr once every piece has been handed out.
     const RenderFrame* Next(const RenderFrame& frame);

@@ -65,6 +65,12 @@ ScreenRect SafeArea(const World& world) {
     return {Vec2(0, 0), Vec2(screen.x, screen.y - kept)};
 }
 
+size_t LastScreenCover(const std::vector<UiItem>& items, Vec2 screen) {
+    for (size_t i = items.size(); i-- > 0;)
+        if (CoversScreen(items[i], screen)) return i;
+    return items.size();
+}
+
 ScreenOverlay& ScreenOverlay::Of(World& world) {
     if (auto* overlay = world.FindService<ScreenOverlay>()) return *overlay;
     return world.SetService(std::make_shared<ScreenOverlay>());

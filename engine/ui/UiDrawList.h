@@ -14,4 +14,9 @@ class World;
 // Fills `out` (reusing its storage) with the interface of the world.
 void BuildUiDrawList(World& world, std::vector<UiItem>& out);
 
+// Where the interface hides everything drawn before it (the scene and the items before): the
+// index of the last item that covers a screen of `screen` pixels opaquely, or `items.size()` when
+// none does.
+size_t LastScreenCover(const std::vector<UiItem>& items, Vec2 screen);
+
 }  // namespace hw

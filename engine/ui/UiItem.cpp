@@ -11,6 +11,16 @@ UiSprite SpriteFromName(const std::string& name) {
     return UiSprite::square;
 }
 
+bool Opaque(const UiItem& item) {
+    return item.kind == UiItem::Kind::quad && item.sprite == UiSprite::square && item.fill >= 1 &&
+           item.color.a >= 1;
+}
+
+bool CoversScreen(const UiItem& item, Vec2 screen) {
+    return Opaque(item) && item.angle == 0 && item.rect.min.x <= 0 && item.rect.min.y <= 0 &&
+           item.rect.max.x >= screen.x && item.rect.max.y >= screen.y;
+}
+
 UiItem UiQuad(ScreenRect rect, Vec4 color, UiSprite sprite) {
     UiItem item;
     item.rect = rect;

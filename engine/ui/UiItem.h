@@ -29,6 +29,12 @@ struct UiItem {
     TextAlign align = TextAlign::center;
 };
 
+// Whether the item paints every pixel of its rectangle in an opaque colour (a square filled
+// whole, not see-through): what lies beneath it does not show.
+bool Opaque(const UiItem& item);
+// Whether the item paints every pixel of a screen of `screen` pixels opaquely.
+bool CoversScreen(const UiItem& item, Vec2 screen);
+
 // The sprite of a name ("" or "square", "rounded", "circle", "ring", "star", "heart"); an unknown
 // name is a square.
 UiSprite SpriteFromName(const std::string& name);
