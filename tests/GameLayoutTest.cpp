@@ -2,7 +2,8 @@
 // matters of the play: at every screen size, in every level and both phases, with a banner up,
 // no two visible elements overlap (texts by the ink of their glyphs) and none covers the
 // playfield's important band: the track ahead of the group in the run; the carrier, the truck
-// and the house in phase two.
+// and the house in phase two. The 3-D view the renderer draws is inset above the banner, so
+// that band shows whole above the banner's strip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +18,9 @@
 #include "Scripts/PlayerCharacterScript.h"
 #include "Scripts/RandomObjectScatter.h"
 #include "Scripts/UIManager.h"
+#include "engine/backends/SceneCamera.h"
 #include "engine/backends/ads/AdSimulation.h"
+#include "engine/core/Trig.h"
 #include "engine/physics/Camera.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Canvas.h"
@@ -240,27 +243,41 @@ class LevelOnScreen {
         EXPECT_TRUE(gametest::StartShippedScene(world, BuildIndex::kMainMenu));
         world.SetScreenSize(size);
         hw::RunHeadlessFrames(world, 240);  // the opening advert comes and goes; the banner stays
+        EXPECT_LT(hw::SafeArea(world).max.y, size.y) << "a banner keeps its strip";
         EXPECT_TRUE(world.LoadSceneNow(scene));
         manager = world.FindWithTag("GameManager")->Get<GameManager>();
         ui = manager->GetComponent<UIManager>();
     }
 
-    void Check(const std::string& moment) {
+    // `beside` names the level object the carrier stands at, which must then show whole.
+    void Check(const std::string& moment, const std::string& beside = "") {
         layout.Gather();
         for (const std::string& p : layout.Problems()) problems.push_back(moment + ": " + p);
         const hw::Camera* camera = hw::Camera::Main(world);
-        if (!camera) return;
-        auto keepClear = [&](Vec3 min, Vec3 max, const std::string& what) {
+        if (!camera) {
+            problems.push_back(moment + ": no main camera");
+            return;
+        }
+        const ScreenRect area = hw::SafeArea(world);
+        CheckViewInset(*camera, area, moment);
+        // What the player must see whole (`seen`) shows above the banner's strip, not in it.
+        auto keepClear = [&](Vec3 min, Vec3 max, const std::string& what, bool seen) {
             Outline band;
-            if (Project(*camera, min, max, band))
-                for (const std::string& p : layout.Covering(band, what))
-                    problems.push_back(moment + ": " + p);
+            if (!Project(*camera, min, max, band)) {
+                if (seen) problems.push_back(moment + ": " + what + " is behind the camera");
+                return;
+            }
+            for (const std::string& p : layout.Covering(band, what))
+                problems.push_back(moment + ": " + p);
+            if (seen && std::any_of(band.begin(), band.end(),
+                                    [&](Vec2 p) { return p.y > area.max.y + 0.5f; }))
+                problems.push_back(moment + ": the banner's strip covers part of " + what);
         };
         if (manager->levelPhase == 0) {
             // The lanes of the doorways up to their tops, from just behind the group to ten units
             // ahead, the next second and a half of the run.
             const float z = world.FindWithTag("Player")->Position().z;
-            keepClear({-4, 0, z - 1}, {4, 2.5f, z + 10}, "the track ahead");
+            keepClear({-4, 0, z - 1}, {4, 2.5f, z + 10}, "the track ahead", true);
             return;
         }
         if (!manager->phase2) return;
@@ -269,12 +286,40 @@ class LevelOnScreen {
             if (!o || !o->ActiveInHierarchy()) continue;
             if (const auto* c = o->Get<hw::BoxCollider>()) {
                 const Vec3 centre = o->Position() + c->center;
-                keepClear(centre - 0.5f * c->size, centre + 0.5f * c->size, name);
+                keepClear(centre - 0.5f * c->size, centre + 0.5f * c->size, name, beside == name);
             }
         }
         if (const hw::GameObject* carrier = world.FindWithTag("PlayerChar")) {
             const Vec3 at = carrier->Position();
-            keepClear(at - Vec3(0.4f, 0, 0.4f), at + Vec3(0.4f, 2.2f, 0.4f), "the carrier");
+            keepClear(at - Vec3(0.4f, 0, 0.4f), at + Vec3(0.4f, 2.2f, 0.4f), "the carrier", true);
+        }
+    }
+
+    // The view the renderer draws through fills the screen above the banner: the camera's
+    // forward is seen at the centre of that part, and the edges of its field of view at its
+    // bottom and right edges.
+    void CheckViewInset(const hw::Camera& camera, const ScreenRect& area,
+                        const std::string& moment) {
+        const hw::CameraView view = hw::MainCameraView(world);
+        const Vec2 screen = world.ScreenSize();
+        auto seenAt = [&](Vec3 local) {
+            const Vec3 point = view.position + camera.Object().Rotation() * (local * 10.0f);
+            const hw::Vec4 clip = view.projection * view.view * hw::Vec4(point, 1);
+            return Vec2((clip.x / clip.w * 0.5f + 0.5f) * screen.x,
+                        (0.5f - clip.y / clip.w * 0.5f) * screen.y);
+        };
+        const float tanHalf = hw::Tan(glm::radians(camera.fieldOfView) * 0.5f);
+        const float aspect = area.Size().x / area.Size().y;
+        const Vec2 centre = seenAt({0, 0, 1});
+        const Vec2 bottom = seenAt({0, -tanHalf, 1});
+        const Vec2 right = seenAt({tanHalf * aspect, 0, 1});
+        if (glm::length(centre - area.Center()) > 0.5f || std::abs(bottom.y - area.max.y) > 0.5f ||
+            std::abs(right.x - area.max.x) > 0.5f) {
+            std::ostringstream s;
+            s << moment << ": the view is not inset above the banner: centre (" << centre.x << ","
+              << centre.y << "), bottom " << bottom.y << ", right " << right.x << " on "
+              << Describe(area);
+            problems.push_back(s.str());
         }
     }
 
@@ -347,17 +392,22 @@ TEST_P(LevelLayout, NothingOverlapsAndThePlayfieldStaysClear) {
         // the house plot.
         const auto* field = level.manager->GetComponent<RandomObjectScatter>();
         ASSERT_NE(field, nullptr);
-        const std::pair<std::string, Vec3> places[] = {
-            {"the field's near left", {field->minX, 0, field->minZ}},
-            {"the field's near right", {field->maxX, 0, field->minZ}},
-            {"the field's far left", {field->minX, 0, field->maxZ}},
-            {"the field's far right", {field->maxX, 0, field->maxZ}},
-            {"the truck", level.Find("Truck")->Position() + Vec3(-2.2f, 0, 0)},
-            {"the house", level.Find("HouseTrigger")->Position()}};
-        for (const auto& [place, at] : places) {
-            carrier->SetPosition(Vec3(at.x, carrier->Position().y, at.z));
+        struct Place {
+            std::string name;
+            Vec3 at;
+            std::string beside;
+        };
+        const Place places[] = {
+            {"the field's near left", {field->minX, 0, field->minZ}, ""},
+            {"the field's near right", {field->maxX, 0, field->minZ}, ""},
+            {"the field's far left", {field->minX, 0, field->maxZ}, ""},
+            {"the field's far right", {field->maxX, 0, field->maxZ}, ""},
+            {"the truck", level.Find("Truck")->Position() + Vec3(-2.2f, 0, 0), "Truck"},
+            {"the house", level.Find("HouseTrigger")->Position(), "HouseTrigger"}};
+        for (const Place& place : places) {
+            carrier->SetPosition(Vec3(place.at.x, carrier->Position().y, place.at.z));
             hw::RunHeadlessFrames(level.world, 30);
-            level.Check("phase two, at " + place);
+            level.Check("phase two, at " + place.name, place.beside);
         }
         for (auto panel : {&UIManager::Pause, &UIManager::GameWinRoutine, &UIManager::GameOver}) {
             (level.ui->*panel)();
