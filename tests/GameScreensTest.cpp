@@ -201,9 +201,9 @@ TEST(Adverts, TheBackKeyClosesAClosableAdvertAndNeverReachesTheScreenBeneath) {
     EXPECT_EQ(game.world.ActiveSceneIndex(), BuildIndex::kLevelSelect) << "the reward was given";
 }
 
-// The card of a full-screen advert keeps its title and its line apart, on the screen, at every
-// size.
-TEST(Adverts, TheCardsTextsStayApartAtEverySize) {
+// A full-screen advert hides the game whole (nothing of it shows beside the countdown), and its
+// card keeps its title and its line apart, on the screen, at every size.
+TEST(Adverts, HideTheGameAndKeepTheirCardsTextsApartAtEverySize) {
     const hw::test::TextInk ink;
     ASSERT_TRUE(ink.Ready());
     Screen menu({540, 960}, 30, true);
@@ -216,9 +216,14 @@ TEST(Adverts, TheCardsTextsStayApartAtEverySize) {
         std::vector<hw::UiItem> items;
         hw::ScreenOverlay::Of(menu.world).Paint(size, items);
         std::vector<hw::ScreenRect> texts;
-        for (const hw::UiItem& item : items)
+        bool hidden = false;
+        for (const hw::UiItem& item : items) {
+            hidden |= item.kind == hw::UiItem::Kind::quad && item.color.a == 1 &&
+                      item.rect.min == hw::Vec2(0, 0) && item.rect.max == size;
             if (item.kind == hw::UiItem::Kind::text && !item.text.starts_with("AdMob test banner"))
                 texts.push_back(ink.Of(item));
+        }
+        EXPECT_TRUE(hidden) << "an opaque backdrop over the whole screen";
         ASSERT_GE(texts.size(), 2u) << "a title and a line";
         for (size_t i = 0; i < texts.size(); ++i) {
             EXPECT_GE(texts[i].min.x, 0);

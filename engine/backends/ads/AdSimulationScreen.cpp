@@ -109,7 +109,9 @@ void AdSimulation::Impl::PaintShown(const Painter& paint, Vec2 screen) const {
     const std::string& key = shown->key;
     const bool appOpen = key == "admob.appOpen";
     const std::string network = key.rfind("admob", 0) == 0 ? "AdMob" : "Appodeal";
-    paint.Quad(Vec2(0, 0), screen, Vec4(0.05f, 0.06f, 0.1f, 0.96f), UiSprite::square);
+    // Opaque, as an advert is a screen of its own: nothing of the game shows through beside its
+    // countdown or its close button.
+    paint.Quad(Vec2(0, 0), screen, Vec4(0.05f, 0.06f, 0.1f, 1), UiSprite::square);
     // The card: at most 480 points wide, its title in its top third and its line in the middle.
     const float cardWidth = std::min(screen.x - 48 * s, 480 * s);
     const Vec2 cardMin(0.5f * (screen.x - cardWidth), 0.22f * screen.y);
