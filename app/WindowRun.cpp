@@ -87,6 +87,8 @@ int RunInWindow(World& world, const Options& options, OutputFiles& files) {
     config.height = options.height;
     config.vsync = !counted;
     config.gles = options.gles;
+    if (const std::string folder = PreferenceFolder(); !folder.empty())
+        config.programCache = folder + "programs.bin";
     std::string error;
     std::unique_ptr<Window> window = Window::Open(config, error);
     if (!window) {

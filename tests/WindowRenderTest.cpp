@@ -428,7 +428,13 @@ TEST_P(WindowRender, EachKindOfSpriteShowsItsShapeOverTheScene) {
     text.text = "I";
     text.fontSize = 140;
     text.color = Vec4(1, 1, 0, 1);
+    // The first frames draw every item with the one program that draws any; once the warm-up is
+    // done, each kind has its own: the same picture.
+    Draw("render_sprites_first.png");
+    const std::vector<unsigned char> first = pixels_;
+    while (!window_->WarmedUp()) window_->Draw(world_);
     Draw("render_sprites.png");
+    EXPECT_EQ(pixels_, first);
 
     std::vector<UiItem> items;
     BuildUiDrawList(world_, items);

@@ -16,66 +16,11 @@ std::string Whole(bool es, const std::string& defines, const char* body) {
     return header + defines + shaders::kShade + body;
 }
 
-GLuint Compile(GLenum type, const std::string& source, std::string& error) {
-    const char* text = source.c_str();
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = std::string("shader: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint Link(const ProgramSource& source, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, source.vertex, error);
-    if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, source.fragment, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("program: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 }  // namespace
 
 ProgramSource Assemble(std::string name, bool es, const char* vertex, const char* fragment,
                        const std::string& defines) {
     return {std::move(name), Whole(es, defines, vertex), Whole(es, defines, fragment)};
-}
-
-bool LinkPrograms(const std::vector<ProgramSource>& sources, const std::vector<GLuint*>& slots,
-                  std::string& error) {
-    for (size_t i = 0; i < sources.size(); ++i) {
-        *slots[i] = Link(sources[i], error);
-        if (!*slots[i]) {
-            error = sources[i].name + " " + error;
-            return false;
-        }
-    }
-    return true;
 }
 
 void MakeVertexArray(GLuint& vao, GLuint& vbo) {

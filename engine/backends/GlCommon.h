@@ -1,6 +1,6 @@
-// What the renderer's passes share: assembling and linking programs, vertex arrays and their
-// float attributes, streaming a frame's vertices, uniforms set by name, and the one index buffer
-// that draws quads. Every call needs the current GL context.
+// What the renderer's passes share: assembling programs (GlProgramCache.h links them), vertex
+// arrays and their float attributes, streaming a frame's vertices, uniforms set by name, and the
+// one index buffer that draws quads. Every call needs the current GL context.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -9,21 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/GlRenderer.h"
+#include "engine/backends/GlProgramCache.h"
 #include "engine/core/Math.h"
 
 namespace hw::gl {
-
-using ProgramSource = GlRenderer::ProgramSource;
 
 // A program's two shaders whole: each is the version line, `defines`, the shared lighting and
 // its body. Needs no GL context.
 ProgramSource Assemble(std::string name, bool es, const char* vertex, const char* fragment,
                        const std::string& defines = "");
-// Links each source into its slot, in order; false, with `error` set (naming the program), at
-// the first shader that does not compile or program that does not link.
-bool LinkPrograms(const std::vector<ProgramSource>& sources, const std::vector<GLuint*>& slots,
-                  std::string& error);
 
 // Makes a vertex array and an array buffer for it, and leaves both bound.
 void MakeVertexArray(GLuint& vao, GLuint& vbo);

@@ -94,27 +94,24 @@ MeshPass::~MeshPass() {
         glDeleteBuffers(1, &m.instances);
         glDeleteVertexArrays(1, &m.vao);
     }
-    for (GLuint p : shapePrograms_)
-        if (p) glDeleteProgram(p);
-    for (GLuint p : {meshProgram_, dotProgram_})
-        if (p) glDeleteProgram(p);
     glDeleteBuffers(1, &shapeVbo_);
     glDeleteVertexArrays(1, &shapeVao_);
     glDeleteBuffers(1, &dotVbo_);
     glDeleteVertexArrays(1, &dotVao_);
 }
 
-bool MeshPass::Init(bool es, gl::QuadIndices& quads, std::string& error) {
+void MeshPass::Init(bool es, gl::QuadIndices& quads, gl::ProgramCache& programs) {
     quads_ = &quads;
-    std::vector<GLuint*> slots{&meshProgram_, &dotProgram_};
+    std::vector<gl::ProgramSource> sources = Sources(es);
+    meshProgram_.Assign(std::move(sources[0]), programs);
+    dotProgram_.Assign(std::move(sources[1]), programs);
+    size_t next = 2;
     for (int s = 0; s < kMeshShapeCount; ++s)
-        if (Round(s)) slots.push_back(&shapePrograms_[s]);
-    if (!gl::LinkPrograms(Sources(es), slots, error)) return false;
+        if (Round(s)) shapePrograms_[s].Assign(std::move(sources[next++]), programs);
     MakeDots(es);
     Upload(meshes_[static_cast<int>(MeshShape::box)], MakeBox());
     Upload(meshes_[static_cast<int>(MeshShape::plane)], MakePlane());
     MakeShapeRects(quads);
-    return true;
 }
 
 std::vector<gl::ProgramSource> MeshPass::Sources(bool es) {
@@ -175,6 +172,7 @@ void MeshPass::Draw(const DrawList& list, const FrameView& view, Kind kind,
     for (int s : kDrawOrder) {
         if (batches_[s].empty()) continue;
         const GLuint program = UseProgram(s, list, view, kind);
+        if (!program) continue;
         ++stats.drawCalls;
         if (kind != Kind::outlines) stats.instances += batches_[s].size();
         if (Round(s))
@@ -241,10 +239,9 @@ void MeshPass::Sort(Vec3 eye, Kind kind) {
     }
 }
 
-GLuint MeshPass::UseProgram(int shape, const DrawList& list, const FrameView& view,
-                            Kind kind) const {
-    const GLuint program = Round(shape) ? shapePrograms_[shape] : meshProgram_;
-    glUseProgram(program);
+GLuint MeshPass::UseProgram(int shape, const DrawList& list, const FrameView& view, Kind kind) {
+    const GLuint program = (Round(shape) ? shapePrograms_[shape] : meshProgram_).Use();
+    if (!program) return 0;
     gl::SetUniform(program, "uViewProj", view.viewProj);
     gl::SetUniform(program, "uLightDir", list.lightDirection);
     gl::SetUniform(program, "uCamera", view.camera.position);
@@ -319,11 +316,12 @@ void MeshPass::AddShapeRect(int shape, const Instance& inst, const FrameView& vi
 
 void MeshPass::DrawDots(const FrameView& view, GlRenderer::Stats& stats) {
     if (dots_.empty()) return;
-    glUseProgram(dotProgram_);
-    gl::SetUniform(dotProgram_, "uViewProj", view.viewProj);
-    gl::SetUniform(dotProgram_, "uFocal", view.focal);
-    gl::SetUniform(dotProgram_, "uFog", Vec3(view.camera.background));
-    gl::SetUniform(dotProgram_, "uFogAmount", 0.3f);
+    const GLuint program = dotProgram_.Use();
+    if (!program) return;
+    gl::SetUniform(program, "uViewProj", view.viewProj);
+    gl::SetUniform(program, "uFocal", view.focal);
+    gl::SetUniform(program, "uFog", Vec3(view.camera.background));
+    gl::SetUniform(program, "uFogAmount", 0.3f);
     glBindVertexArray(dotVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dotVbo_);
     gl::Stream(GL_ARRAY_BUFFER, dots_);

@@ -35,10 +35,11 @@ class MeshPass {
     MeshPass(const MeshPass&) = delete;
     MeshPass& operator=(const MeshPass&) = delete;
 
-    // The programs Init links, assembled (no GL context needed).
+    // The pass's programs, assembled (no GL context needed).
     static std::vector<gl::ProgramSource> Sources(bool es);
-    // Links the programs and builds the meshes; the round shapes' rectangles use `quads`.
-    bool Init(bool es, gl::QuadIndices& quads, std::string& error);
+    // Builds the meshes; the round shapes' rectangles use `quads`, and `programs` links the
+    // programs the first time each draws.
+    void Init(bool es, gl::QuadIndices& quads, gl::ProgramCache& programs);
     // Draws the meshes of `list` that `kind` takes, in the GL state the caller set for it.
     void Draw(const DrawList& list, const FrameView& view, Kind kind, GlRenderer::Stats& stats);
 
@@ -73,16 +74,17 @@ class MeshPass {
     void Consider(int shape, const Mat4& model, Vec4 color, float grown, const FrameView& view,
                   Kind kind);
     void Sort(Vec3 eye, Kind kind);
-    GLuint UseProgram(int shape, const DrawList& list, const FrameView& view, Kind kind) const;
+    // The shape's program in use with the frame's uniforms set; 0 if it does not link.
+    GLuint UseProgram(int shape, const DrawList& list, const FrameView& view, Kind kind);
     void DrawInstanced(int shape);
     void DrawShapes(int shape, GLuint program, const FrameView& view);
     void AddShapeRect(int shape, const Instance& inst, const FrameView& view,
                       const Mat4& inverseViewProj);
     void DrawDots(const FrameView& view, GlRenderer::Stats& stats);
 
-    GLuint meshProgram_ = 0, dotProgram_ = 0;
-    std::array<GLuint, kMeshShapeCount> shapePrograms_{};  // the round shapes' ray casting
-    std::array<GpuMesh, kMeshShapeCount> meshes_{};        // the box and the plane
+    gl::Program meshProgram_, dotProgram_;
+    std::array<gl::Program, kMeshShapeCount> shapePrograms_;  // the round shapes' ray casting
+    std::array<GpuMesh, kMeshShapeCount> meshes_{};           // the box and the plane
     GLuint shapeVao_ = 0, shapeVbo_ = 0;
     GLuint dotVao_ = 0, dotVbo_ = 0;
     gl::QuadIndices* quads_ = nullptr;

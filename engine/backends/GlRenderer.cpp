@@ -18,6 +18,7 @@
 namespace hw {
 
 struct GlRenderer::Impl {
+    gl::ProgramCache programs;  // before the passes, whose programs it links
     // What a frame draws, gathered from the world; two, so that one can be gathered while the
     // other is drawn.
     std::array<RenderFrame, 2> frames;
@@ -29,20 +30,25 @@ struct GlRenderer::Impl {
     uint64_t framesSubmitted = 0;
     Stats stats;
 
-    void DrawFrame(const RenderFrame& f);
+    // `piece`: the frame is a piece of the warm-up.
+    void DrawFrame(const RenderFrame& f, bool piece);
     void DrawSolid(const RenderFrame& f, const FrameView& view);
     void DrawBlended(const RenderFrame& f, const FrameView& view);
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 
-GlRenderer::~GlRenderer() = default;
+GlRenderer::~GlRenderer() {
+    impl_->programs.Save();
+}
 
-bool GlRenderer::Init(bool es, const std::string& font, std::string& error) {
+void GlRenderer::Init(bool es, const std::string& font, const std::string& programFile) {
     Impl& r = *impl_;
+    r.programs.Open(programFile, ProgramSources(es));
     r.quadIndices.Create();
-    return r.meshes.Init(es, r.quadIndices, error) && r.sprites.Init(es, r.quadIndices, error) &&
-           r.ui.Init(es, font, error);
+    r.meshes.Init(es, r.quadIndices, r.programs);
+    r.sprites.Init(es, r.quadIndices, r.programs);
+    r.ui.Init(es, font, r.programs);
 }
 
 std::vector<GlRenderer::ProgramSource> GlRenderer::ProgramSources(bool es) {
@@ -86,8 +92,12 @@ void GlRenderer::Submit(int frame) {
     // After the first frame, each frame first draws one piece of the warm-up, which its own
     // clear then wipes.
     if (r.framesSubmitted++ > 0)
-        if (const RenderFrame* piece = r.warmUp.Next(f)) r.DrawFrame(*piece);
-    r.DrawFrame(f);
+        if (const RenderFrame* piece = r.warmUp.Next(f)) {
+            r.DrawFrame(*piece, true);
+            // Every program has been linked: the file keeps them for the next start.
+            if (r.warmUp.Done()) r.programs.Save();
+        }
+    r.DrawFrame(f, false);
 }
 
 bool GlRenderer::WarmedUp() const {
@@ -96,7 +106,7 @@ bool GlRenderer::WarmedUp() const {
 
 // The solid scene with its depth, the blended sprites and see-through meshes over it, then the
 // interface over everything.
-void GlRenderer::Impl::DrawFrame(const RenderFrame& f) {
+void GlRenderer::Impl::DrawFrame(const RenderFrame& f, bool piece) {
     stats = {};
     const FrameView view(f);
     glViewport(0, 0, f.width, f.height);
@@ -111,7 +121,9 @@ void GlRenderer::Impl::DrawFrame(const RenderFrame& f) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
-    ui.Draw(f.ui, f.screen, stats);
+    // Until the warm-up has built every interface program's code, the frames draw the interface
+    // with the one program that draws any item: the first frame builds one, not one per kind.
+    ui.Draw(f.ui, f.screen, piece || warmUp.Done(), stats);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -172,6 +184,10 @@ bool GlRenderer::SavePng(const std::string& path, int width, int height) const {
     };
     return stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3) != 0 &&
            WriteWholeFile(path, png).empty();
+}
+
+GlRenderer::LinkedPrograms GlRenderer::Linked() const {
+    return {impl_->programs.Loaded(), impl_->programs.Compiled()};
 }
 
 GlRenderer::Stats GlRenderer::LastStats() const {

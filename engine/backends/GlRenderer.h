@@ -1,6 +1,7 @@
 // Draws a world with OpenGL: the scene's meshes in one call per shape (round shapes ray-cast
 // exactly in the screen rectangle that holds them, tiny ones as dots, out-of-view ones skipped),
-// outlines, blob shadows, particles, then the interface quads and texts in one batch. The window
+// outlines, blob shadows, particles, then the interface's quads and texts (a program per kind of
+// sprite). The window
 // gathers a frame from the world in the render phase (Prepare) and its render thread draws it
 // (Submit), which needs a current GL 3.3 core or GL ES 3.0 context.
 #pragma once
@@ -22,9 +23,11 @@ class GlRenderer {
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the shaders, builds the meshes and the font atlas from the bytes of a TrueType
-    // font file (without one, texts do not show). `es` selects GLSL ES.
-    bool Init(bool es, const std::string& font, std::string& error);
+    // Builds the meshes and the font atlas from the bytes of a TrueType font file (without one,
+    // texts do not show). `es` selects GLSL ES. Each program is linked the first time a frame
+    // draws with it, from its binary in `programFile` when that holds one ("": none is kept);
+    // the file is written again once every program has been linked, and when the renderer goes.
+    void Init(bool es, const std::string& font, const std::string& programFile);
     // Draws one frame into the current framebuffer of the given size in pixels: Prepare, then
     // Submit.
     void Draw(World& world, int width, int height);
@@ -59,6 +62,12 @@ class GlRenderer {
         size_t drawCalls = 0;
     };
     Stats LastStats() const;
+    // How many programs came from the program file, and how many were compiled from their
+    // sources.
+    struct LinkedPrograms {
+        int loaded = 0, compiled = 0;
+    };
+    LinkedPrograms Linked() const;
 
   private:
     struct Impl;

@@ -287,18 +287,20 @@ void main() {
 // The interface's fragment shaders, one program per kind of sprite, so that each pixel does only
 // its own sprite's work. The renderer puts `#define SPRITE n` (the UiSprite value) before a
 // sprite's program, `#define TEXT` before the texts' (glyphs from the font atlas) and `#define
-// FILL` before the program of the quads filled in part, which works out any sprite, as its
-// quad says. Params: x the shape (0 square, 1 rounded, 2 circle, 3 ring, 4 star, 5 heart), y the
-// fill method (0 from the left, 1 from the bottom, 2 clockwise from the top), z the fill amount,
-// w the width-to-height ratio of the quad. A square is its colour: no shape test, no blending
-// where it is opaque.
+// ANY` before the program that draws any item, as its quad says: the quads filled in part, and
+// everything in the frames before the others are ready. Params: x the shape (0 square, 1
+// rounded, 2 circle, 3 ring, 4 star, 5 heart, 10 text glyph), y the fill method (0 from the left,
+// 1 from the bottom, 2 clockwise from the top), z the fill amount, w the width-to-height ratio of
+// the quad. A square is its colour: no shape test, no blending where it is opaque.
 inline constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vParams;
 out vec4 fragColor;
-#ifdef TEXT
+#if defined(TEXT) || defined(ANY)
 uniform sampler2D uFont;
+#endif
+#ifdef TEXT
 void main() {
     fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vUv).r);
 }
@@ -308,7 +310,7 @@ void main() {
 }
 #else
 uniform vec2 uScreen;
-#if defined(FILL) || SPRITE == 4
+#if defined(ANY) || SPRITE == 4
 float Star(vec2 p, float r, float rf) {
     const vec2 k1 = vec2(0.809016994375, -0.587785252292);
     const vec2 k2 = vec2(-0.809016994375, -0.587785252292);
@@ -322,7 +324,7 @@ float Star(vec2 p, float r, float rf) {
     return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
 #endif
-#if defined(FILL) || SPRITE == 5
+#if defined(ANY) || SPRITE == 5
 float Heart(vec2 p) {
     p.x = abs(p.x);
     if (p.y + p.x > 1.0) return length(p - vec2(0.25, 0.75)) - 0.35355;
@@ -349,24 +351,28 @@ float Circle() {
 float Ring() {
     return abs(length(vUv - 0.5) - 0.4) - 0.1;
 }
-#if defined(FILL) || SPRITE == 4
+#if defined(ANY) || SPRITE == 4
 float StarShape() {
     vec2 c = vUv - 0.5;
     return Star(vec2(c.x, -c.y + 0.04), 0.5, 0.45);
 }
 #endif
-#if defined(FILL) || SPRITE == 5
+#if defined(ANY) || SPRITE == 5
 float HeartShape() {
     vec2 c = vUv - 0.5;
     return Heart(vec2(c.x * 1.3, (0.5 - c.y) * 1.15 - 0.08)) / 1.3;
 }
 #endif
 void main() {
-#if defined(FILL) || SPRITE == 1
+#if defined(ANY) || SPRITE == 1
     // The quad's height in pixels, from how fast v changes across the screen.
     float heightPixels = 1.0 / max(length(vec2(dFdx(vUv.y), dFdy(vUv.y))), 1e-6);
 #endif
-#ifdef FILL
+#ifdef ANY
+    if (vParams.x > 9.5) {
+        fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vUv).r);
+        return;
+    }
     float fill = vParams.z;
     if (vParams.y < 0.5) {
         if (vUv.x > fill) discard;

@@ -15,8 +15,6 @@ constexpr float kShadowPixels = 2.5f;  // smaller shadows are not drawn
 SpritePass::~SpritePass() {
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
-    for (GLuint p : {shadowProgram_, particleProgram_})
-        if (p) glDeleteProgram(p);
 }
 
 std::vector<gl::ProgramSource> SpritePass::Sources(bool es) {
@@ -24,15 +22,16 @@ std::vector<gl::ProgramSource> SpritePass::Sources(bool es) {
             gl::Assemble("particle", es, shaders::kParticleVertex, shaders::kParticleFragment)};
 }
 
-bool SpritePass::Init(bool es, gl::QuadIndices& quads, std::string& error) {
+void SpritePass::Init(bool es, gl::QuadIndices& quads, gl::ProgramCache& programs) {
     quadIndices_ = &quads;
-    if (!gl::LinkPrograms(Sources(es), {&shadowProgram_, &particleProgram_}, error)) return false;
+    std::vector<gl::ProgramSource> sources = Sources(es);
+    shadowProgram_.Assign(std::move(sources[0]), programs);
+    particleProgram_.Assign(std::move(sources[1]), programs);
     gl::MakeVertexArray(vao_, vbo_);
     gl::FloatAttribute(0, 2, sizeof(Vertex), offsetof(Vertex, corner));
     gl::FloatAttribute(1, 4, sizeof(Vertex), offsetof(Vertex, a));
     gl::FloatAttribute(2, 4, sizeof(Vertex), offsetof(Vertex, b));
     quads.Attach();
-    return true;
 }
 
 void SpritePass::DrawShadows(const DrawList& list, const FrameView& view,
@@ -46,8 +45,10 @@ void SpritePass::DrawShadows(const DrawList& list, const FrameView& view,
             continue;
         quads_.push_back({Vec4(s.center, s.radius.x), Vec4(s.strength, s.radius.y, 0, 0)});
     }
-    glUseProgram(shadowProgram_);
-    gl::SetUniform(shadowProgram_, "uViewProj", view.viewProj);
+    if (quads_.empty()) return;
+    const GLuint program = shadowProgram_.Use();
+    if (!program) return;
+    gl::SetUniform(program, "uViewProj", view.viewProj);
     Draw(true, stats);
 }
 
@@ -56,16 +57,17 @@ void SpritePass::DrawParticles(const DrawList& list, const FrameView& view,
     quads_.clear();
     for (const ParticleSprite& p : list.particles)
         quads_.push_back({Vec4(p.position, p.size), p.color});
-    glUseProgram(particleProgram_);
-    gl::SetUniform(particleProgram_, "uViewProj", view.viewProj);
+    if (quads_.empty()) return;
+    const GLuint program = particleProgram_.Use();
+    if (!program) return;
+    gl::SetUniform(program, "uViewProj", view.viewProj);
     const Mat4& v = view.camera.view;
-    gl::SetUniform(particleProgram_, "uRight", Vec3(v[0][0], v[1][0], v[2][0]));
-    gl::SetUniform(particleProgram_, "uUp", Vec3(v[0][1], v[1][1], v[2][1]));
+    gl::SetUniform(program, "uRight", Vec3(v[0][0], v[1][0], v[2][0]));
+    gl::SetUniform(program, "uUp", Vec3(v[0][1], v[1][1], v[2][1]));
     Draw(false, stats);
 }
 
 void SpritePass::Draw(bool twoFloats, GlRenderer::Stats& stats) {
-    if (quads_.empty()) return;
     vertices_.clear();
     for (const Quad& q : quads_)
         for (const Vec2 corner : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})

@@ -21,10 +21,11 @@ class SpritePass {
     SpritePass(const SpritePass&) = delete;
     SpritePass& operator=(const SpritePass&) = delete;
 
-    // The programs Init links, assembled (no GL context needed).
+    // The pass's programs, assembled (no GL context needed).
     static std::vector<gl::ProgramSource> Sources(bool es);
-    // Links the programs; the quads use `quads`.
-    bool Init(bool es, gl::QuadIndices& quads, std::string& error);
+    // Makes the vertex array; the quads use `quads`, and `programs` links the programs the first
+    // time each draws.
+    void Init(bool es, gl::QuadIndices& quads, gl::ProgramCache& programs);
     // The shadows large enough to see and in view.
     void DrawShadows(const DrawList& list, const FrameView& view, GlRenderer::Stats& stats);
     void DrawParticles(const DrawList& list, const FrameView& view, GlRenderer::Stats& stats);
@@ -44,7 +45,7 @@ class SpritePass {
     // `twoFloats`: the program reads only two floats of the second vec4.
     void Draw(bool twoFloats, GlRenderer::Stats& stats);
 
-    GLuint shadowProgram_ = 0, particleProgram_ = 0;
+    gl::Program shadowProgram_, particleProgram_;
     GLuint vao_ = 0, vbo_ = 0;
     gl::QuadIndices* quadIndices_ = nullptr;
     std::vector<Quad> quads_;

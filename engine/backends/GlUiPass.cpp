@@ -31,8 +31,6 @@ UiPass::~UiPass() {
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteTextures(1, &fontTexture_);
-    for (GLuint p : programs_)
-        if (p) glDeleteProgram(p);
 }
 
 std::vector<gl::ProgramSource> UiPass::Sources(bool es) {
@@ -45,20 +43,20 @@ std::vector<gl::ProgramSource> UiPass::Sources(bool es) {
                                        "#define SPRITE " + std::to_string(s) + "\n"));
     sources.push_back(gl::Assemble("ui text", es, shaders::kUiVertex, shaders::kUiFragment,
                                    "#define SPRITE 0\n#define TEXT\n"));
-    sources.push_back(gl::Assemble("ui filled", es, shaders::kUiVertex, shaders::kUiFragment,
-                                   "#define SPRITE -1\n#define FILL\n"));
+    sources.push_back(gl::Assemble("ui any", es, shaders::kUiVertex, shaders::kUiFragment,
+                                   "#define SPRITE -1\n#define ANY\n"));
     return sources;
 }
 
 int UiPass::ProgramOf(const UiItem& item) {
     if (item.kind == UiItem::Kind::text) return kText;
-    return item.fill < 1 ? kFilled : static_cast<int>(item.sprite);
+    return item.fill < 1 ? kAny : static_cast<int>(item.sprite);
 }
 
-bool UiPass::Init(bool es, const std::string& font, std::string& error) {
-    std::vector<GLuint*> slots;
-    for (GLuint& p : programs_) slots.push_back(&p);
-    if (!gl::LinkPrograms(Sources(es), slots, error)) return false;
+void UiPass::Init(bool es, const std::string& font, gl::ProgramCache& programs) {
+    std::vector<gl::ProgramSource> sources = Sources(es);
+    for (size_t i = 0; i < programs_.size(); ++i)
+        programs_[i].Assign(std::move(sources[i]), programs);
     gl::MakeVertexArray(vao_, vbo_);
     gl::FloatAttribute(0, 2, sizeof(Vertex), offsetof(Vertex, x));
     gl::FloatAttribute(1, 2, sizeof(Vertex), offsetof(Vertex, u));
@@ -68,7 +66,6 @@ bool UiPass::Init(bool es, const std::string& font, std::string& error) {
     std::string fontError;
     if (!LoadFont(font, fontError)) std::fprintf(stderr, "hatchway: %s\n", fontError.c_str());
     if (!fontTexture_) MakeBlankFont();
-    return true;
 }
 
 bool UiPass::LoadFont(const std::string& font, std::string& error) {
@@ -116,7 +113,8 @@ void UiPass::MakeBlankFont() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
 }
 
-void UiPass::Draw(const std::vector<UiItem>& items, Vec2 screen, GlRenderer::Stats& stats) {
+void UiPass::Draw(const std::vector<UiItem>& items, Vec2 screen, bool eachKind,
+                  GlRenderer::Stats& stats) {
     vertices_.clear();
     runs_.clear();
     for (const UiItem& item : items) {
@@ -127,8 +125,8 @@ void UiPass::Draw(const std::vector<UiItem>& items, Vec2 screen, GlRenderer::Sta
             AddText(item);
         const size_t added = vertices_.size() - before;
         if (added == 0) continue;
-        const int program = ProgramOf(item);
-        const bool opaque = Opaque(item);
+        const int program = eachKind ? ProgramOf(item) : kAny;
+        const bool opaque = eachKind && Opaque(item);
         if (!runs_.empty() && runs_.back().program == program && runs_.back().opaque == opaque)
             runs_.back().count += added;
         else
@@ -143,11 +141,11 @@ void UiPass::Draw(const std::vector<UiItem>& items, Vec2 screen, GlRenderer::Sta
     std::array<bool, kPrograms> ready{};
     bool blending = true;
     for (const Run& run : runs_) {
-        const GLuint program = programs_[static_cast<size_t>(run.program)];
-        glUseProgram(program);
+        const GLuint program = programs_[static_cast<size_t>(run.program)].Use();
+        if (!program) continue;
         if (!ready[static_cast<size_t>(run.program)]) {
             gl::SetUniform(program, "uScreen", screen);
-            if (run.program == kText) gl::SetUniform(program, "uFont", 0);
+            if (run.program == kText || run.program == kAny) gl::SetUniform(program, "uFont", 0);
             ready[static_cast<size_t>(run.program)] = true;
         }
         if (run.opaque == blending) {

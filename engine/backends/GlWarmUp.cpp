@@ -18,7 +18,7 @@ WarmUp::WarmUp() {
     Piece().list.shadows.push_back({Vec3(0), Vec2(0.5f, 0.5f), 0.5f});
     Piece().list.particles.push_back({Vec3(0), 0.3f, Vec4(1, 0.5f, 0, 0.8f)});
     // The interface: each sprite's program (the square's also opaque, without blending), the
-    // texts' and the filled quads'.
+    // texts' and the one for any item.
     const ScreenRect rect = Around(Vec2(40, 40), Vec2(30, 20));
     for (const UiSprite sprite : {UiSprite::square, UiSprite::rounded, UiSprite::circle,
                                   UiSprite::ring, UiSprite::star, UiSprite::heart})

@@ -301,7 +301,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     if (const std::string problem = DefaultAssetSource()->Read(kFontFile, kMaxFontBytes, font);
         !problem.empty())
         std::fprintf(stderr, "hatchway: %s: %s\n", kFontFile, problem.c_str());
-    if (!impl.renderer->Init(es, font, error)) return nullptr;
+    impl.renderer->Init(es, font, config.programCache);
     // From here on the context belongs to the render thread.
     if (SDL_GL_MakeCurrent(impl.window, nullptr) != 0)
         return failed("cannot hand the OpenGL context over");
@@ -594,6 +594,12 @@ bool Window::WarmedUp() const {
     bool warm = false;
     impl_->thread->Run([&] { warm = impl_->renderer->WarmedUp(); });
     return warm;
+}
+
+Window::LinkedPrograms Window::Linked() const {
+    GlRenderer::LinkedPrograms linked;
+    impl_->thread->Run([&] { linked = impl_->renderer->Linked(); });
+    return {linked.loaded, linked.compiled};
 }
 
 void Window::Finish() {

@@ -28,6 +28,9 @@ struct WindowConfig {
     // OpenGL ES 3.0 instead of desktop OpenGL 3.3 core (always on Android). Without it a
     // machine that has no desktop context still gets an ES one.
     bool gles = false;
+    // The file that keeps the renderer's linked programs between runs, so that a start loads them
+    // instead of compiling them ("": none is kept).
+    std::string programCache;
 };
 
 // The app's lifecycle as the system reports it (on a phone: sent to the background, brought
@@ -130,6 +133,12 @@ class Window {
     // Whether the renderer has warmed the driver up with every program and state it draws
     // with: spread over the frames after the first, one piece a frame, unseen.
     bool WarmedUp() const;
+    // How many of the renderer's programs came from the program cache, and how many were
+    // compiled from their sources, so far.
+    struct LinkedPrograms {
+        int loaded = 0, compiled = 0;
+    };
+    LinkedPrograms Linked() const;
 
   private:
     struct Impl;
