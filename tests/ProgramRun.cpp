@@ -2,7 +2,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace hw::test {
 
@@ -14,8 +16,12 @@ ProgramRun RunProgram(const std::string& arguments, const ProgramSetup& setup) {
     std::string command;
     if (!setup.assets.empty()) command += "HATCHWAY_ASSETS=" + setup.assets + " ";
     if (!setup.environment.empty()) command += setup.environment + " ";
-    // A program that hangs is sent SIGTERM, and SIGKILL if it is still there 10 s later.
-    command += "timeout -k 10 " + std::to_string(setup.timeoutSeconds) + " ";
+    // A program that hangs is sent SIGTERM, and SIGKILL if it is still there 10 s later. Under an
+    // emulator everything runs slower: HATCHWAY_TEST_SLOWDOWN=N gives it N times as long.
+    int slowdown = 1;
+    if (const char* factor = std::getenv("HATCHWAY_TEST_SLOWDOWN"))
+        slowdown = std::clamp(std::atoi(factor), 1, 100);
+    command += "timeout -k 10 " + std::to_string(setup.timeoutSeconds * slowdown) + " ";
     command += std::string(HATCHWAY_BINARY) + " " + arguments;
     command += setup.collectErrors ? " 2>&1" : " 2>/dev/null";
     ProgramRun run;
