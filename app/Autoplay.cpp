@@ -70,15 +70,10 @@ int RunAutoplay(const Options& options) {
         options.autoplayLose ? AutoplayBot::Strategy::lose : AutoplayBot::Strategy::win;
     auto owned = std::make_unique<AutoplayBot>(world, strategy);
     AutoplayBot& bot = *owned;
-    // Recorded, one level replays headless to the same end (it starts in that level's scene).
-    OutputFiles files;
-    if (!SetUpWorld(world, files, RecordingOptions(options), std::move(owned),
-                    StoreByDefault::memory))
-        return 1;
     SceneErrors errors;
     RegisterScenes(world, Assets::Of(world), errors);
     for (const auto& e : errors) std::fprintf(stderr, "hatchway: %s\n", e.Format().c_str());
-
+    // The level numbers are checked before anything uses them.
     std::vector<int> shipped;  // the levels there are
     for (const auto& [index, scene] : world.Scenes())
         if (index >= BuildIndex::kFirstLevel) shipped.push_back(BuildIndex::LevelOf(index));
@@ -93,6 +88,11 @@ int RunAutoplay(const Options& options) {
         }
     const std::vector<int>& levels =
         options.autoplayLevels.empty() ? shipped : options.autoplayLevels;
+    // Recorded, one level replays headless to the same end (it starts in that level's scene).
+    OutputFiles files;
+    if (!SetUpWorld(world, files, RecordingOptions(options), std::move(owned),
+                    StoreByDefault::memory))
+        return 1;
     const LevelOutcome wanted = options.autoplayLose ? LevelOutcome::lost : LevelOutcome::won;
     std::printf("%-6s %-11s %5s %9s %12s %9s %9s %8s\n", "level", "outcome", "eggs", "delivered",
                 "coins", "game s", "wall ms", "speed");

@@ -238,16 +238,21 @@ TEST_F(HostileInput, OutputsThatCannotBeWrittenFailTheRun) {
     EXPECT_NE(errors.find("hatchway: cannot write the output: "), std::string::npos) << errors;
 }
 
-// Level numbers are checked against the levels there are before anything is played.
+// Level numbers are checked against the levels there are before anything is played or opened: a
+// refused run leaves no store, recording or trace behind.
 TEST_F(HostileInput, AutoplayRefusesLevelsThereAreNot) {
+    const std::string outputs =
+        " --store " + Path("s.db") + " --record " + Path("r.txt") + " --trace " + Path("t.txt");
     for (const char* level : {"11", "2147483646"}) {
-        const ProgramRun o = RunProgram("", std::string("autoplay ") + level);
+        const ProgramRun o = RunProgram("", std::string("autoplay ") + level + outputs);
         EXPECT_EQ(o.output.rfind("hatchway: autoplay plays levels 1 to 10, got " +
                                      std::string(level) + "\nusage: hatchway autoplay [LEVEL...]",
                                  0),
                   0u)
             << o.output;
         EXPECT_EQ(o.ExitCode(), 2);
+        for (const char* file : {"s.db", "r.txt", "t.txt"})
+            EXPECT_FALSE(fs::exists(dir_ / file)) << file;
     }
 }
 
