@@ -77,32 +77,42 @@ void BM_FrameWithRunningTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithRunningTweens)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
-// One SetInt on the SQLite store, committed; the median and the 99th percentile of single writes
-// are reported as counters (in microseconds).
+// One SetInt on the SQLite store: what the game's frame pays (the write handed to the store's
+// writer thread), and the time until the write is committed in the file. The medians and the 99th
+// percentiles of single writes are reported as counters (in microseconds).
 void BM_StoredSettingWrite(benchmark::State& state) {
     namespace fs = std::filesystem;
+    using Clock = std::chrono::steady_clock;
     const fs::path dir = fs::temp_directory_path() / ("hatchway-bench-" + std::to_string(getpid()));
     fs::remove_all(dir);
     Log log;
     log.SetEcho(false);
-    std::vector<double> micros;
+    std::vector<double> micros, landed;
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    };
     {
         auto store = OpenSqliteStore((dir / "settings.db").string(), log);
         int value = 0;
         for (auto _ : state) {
-            const auto start = std::chrono::steady_clock::now();
+            const auto start = Clock::now();
             store->SetInt("Coins", ++value);
-            micros.push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                    .count());
+            micros.push_back(since(start));
+            if (!store->WaitUntilWritten(std::chrono::seconds(5))) {
+                state.SkipWithError("a write did not land");
+                break;
+            }
+            landed.push_back(since(start));
         }
     }
     fs::remove_all(dir);
     if (!log.Lines().empty()) state.SkipWithError(log.Lines().front().text.c_str());
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
+    for (auto* v : {&micros, &landed}) std::sort(v->begin(), v->end());
+    if (!micros.empty() && !landed.empty()) {
         state.counters["median_us"] = micros[micros.size() / 2];
         state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+        state.counters["landed_median_us"] = landed[landed.size() / 2];
+        state.counters["landed_p99_us"] = landed[landed.size() * 99 / 100];
     }
 }
 BENCHMARK(BM_StoredSettingWrite)->Unit(benchmark::kMicrosecond);
