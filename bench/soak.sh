@@ -4,8 +4,8 @@
 # memory and the heap in use after 100 levels and at the end, which must be within 1 MB of each
 # other. Usage: bench/soak.sh [BUILD_DIR (default build/release)] [ROUNDS]
 # Under the sanitizers (bench/soak.sh build/asan-ubsan 200) it also shows that nothing is used
-# after it is freed and that nothing leaks; the heap then reads 0 (the address checker keeps its
-# own books).
+# after it is freed and that nothing leaks; the heap is then the address checker's count of the
+# bytes in use.
 set -eu
 build="${1:-build/release}"
 rounds="${2:-1000}"

@@ -34,11 +34,19 @@ long ResidentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// The bytes the program holds of the heap (zero under the address checker, whose allocator
-// keeps its own books).
+#ifdef __SANITIZE_ADDRESS__
+// The address checker's allocator keeps its own books; this reads them.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// The bytes the program holds of the heap.
 long HeapKb() {
+#ifdef __SANITIZE_ADDRESS__
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
     const struct mallinfo2 m = mallinfo2();
     return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#endif
 }
 
 // The game as the bot plays it: the shipped scenes, physics and an SQLite store in a folder of
@@ -138,7 +146,6 @@ TEST_F(Soak, LevelsInARowWithPausesRestartsFocusLossesAndSceneChanges) {
 // first pass: a growth of a few kilobytes a level (what each sound played once left) shows over
 // the twenty levels.
 TEST_F(Soak, TheHeapStaysFlatOverLevelsPlayedAgain) {
-    if (HeapKb() == 0) GTEST_SKIP() << "the address checker keeps its own books";
     ASSERT_FALSE(levels.empty());
     GameLoop loop(world, true);
     int64_t passes = 0;
