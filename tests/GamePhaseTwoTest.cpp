@@ -578,6 +578,13 @@ TEST(HouseTriggerScript, PaymentsOfALostAttemptCountOnTheNextAndAPaidHouseIsWonA
         gametest::RunSeconds(h.world, 2.6);
         EXPECT_EQ(Plays(h.world, Sfx::kWin), 1);
     }
+    {
+        SCOPED_TRACE("a stored progress below zero, as a damaged file reads");
+        House h(10, 3, -2147483647 - 1, 1);
+        EXPECT_EQ(h.script->cashAmount, 10) << "nothing was paid";
+        h.RunStays(13);
+        EXPECT_EQ(h.Progress(), 1);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "Scripts/GameManager.h"
 #include "Scripts/UIManager.h"
+#include "engine/core/Store.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
@@ -31,8 +32,9 @@ void HouseTriggerScript::OnCreate() {
     ShowPrice();
     // Coins paid into a house before (in a lost attempt, or another level) are taken off. A house
     // that they pay in full is a paid house: its price is 0 and the carrier's first step inside
-    // wins it.
-    cashAmount = std::max(cashAmount - GetStore().GetInt(kProgressKey), 0);
+    // wins it. A stored progress below zero (a damaged file) counts as none.
+    const int paid = std::max(GetStore().GetInt(kProgressKey), 0);
+    cashAmount = cashAmount > paid ? cashAmount - paid : 0;
     ShowPrice();
 }
 
@@ -43,7 +45,8 @@ void HouseTriggerScript::OnTriggerStay(hw::Collider& other) {
         if (cashTimer > cashDelay && GM->coins >= 1) {
             --cashAmount;
             cashTimer = 0;
-            GetStore().SetInt(kProgressKey, GetStore().GetInt(kProgressKey) + 1);
+            GetStore().SetInt(kProgressKey,
+                              hw::SaturatedSum(std::max(GetStore().GetInt(kProgressKey), 0), 1));
             GM->AddCoins(-1);
             GetWorld().GetTrace().Event("payment", {{"left", cashAmount}});
             ShowPrice();
