@@ -1,5 +1,6 @@
 // The numbers that bind the game's code to its scene list and its sound player: scenes by build
-// index, and sound effects by their place in the sound player's list of audio sources. Every
+// index, sound effects by their place in the sound player's list of audio sources, and the prices
+// of the two purchases. Every
 // component, the program and the tests name them from here.
 #pragma once
 
@@ -36,3 +37,9 @@ inline constexpr int kTruckLeaves = 8;
 inline constexpr int kWin = 9;
 inline constexpr int kLose = 10;
 }  // namespace Sfx
+
+// The coins each purchase costs; with fewer, a rewarded video pays for it.
+namespace Price {
+inline constexpr int kSkipLevel = 10;
+inline constexpr int kCapacity = 10;  // three more backpack places
+}  // namespace Price

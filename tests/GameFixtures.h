@@ -1,6 +1,7 @@
 // Small scenes for the game's tests: a sound player with its eleven sources, and running frames.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "GameConstants.h"
@@ -48,6 +49,28 @@ inline bool StartShippedScene(hw::World& world, int index) {
     hw::RegisterScenes(world, hw::Assets::Of(world), errors);
     world.SetScreenSize(hw::Vec2(540, 960));
     return world.LoadSceneNow(index);
+}
+
+// The object at a path of names from a root of the world ("Canvas/WinPanel/PopUp"), or nullptr.
+inline hw::GameObject* At(hw::World& world, const std::string& path) {
+    hw::GameObject* found = nullptr;
+    size_t from = 0;
+    while (from <= path.size()) {
+        const size_t to = std::min(path.find('/', from), path.size());
+        const std::string name = path.substr(from, to - from);
+        hw::GameObject* next = nullptr;
+        if (!found) {
+            for (hw::GameObject* root : world.Roots())
+                if (root->Name() == name) next = root;
+        } else {
+            for (hw::GameObject* child : found->Children())
+                if (child->Name() == name) next = child;
+        }
+        if (!next) return nullptr;
+        found = next;
+        from = to + 1;
+    }
+    return found;
 }
 
 // Runs frames of 1/60 s until `seconds` of game time have passed.

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -19,29 +18,9 @@
 
 namespace {
 
-// The object at a path of names from a root of the world ("Canvas/WinPanel/PopUp").
-hw::GameObject* At(hw::World& world, const std::string& path) {
-    hw::GameObject* found = nullptr;
-    size_t from = 0;
-    while (from <= path.size()) {
-        const size_t to = std::min(path.find('/', from), path.size());
-        const std::string name = path.substr(from, to - from);
-        hw::GameObject* next = nullptr;
-        const std::vector<hw::GameObject*> roots =
-            found ? std::vector<hw::GameObject*>{} : world.Roots();
-        for (hw::GameObject* o :
-             found ? found->Children() : std::span<hw::GameObject* const>(roots))
-            if (o->Name() == name) next = o;
-        if (!next) return nullptr;
-        found = next;
-        from = to + 1;
-    }
-    return found;
-}
-
 // A finger tapping the win panel's button, or the back key, as the player uses them.
 void Tap(hw::World& world, hw::TestPointer& finger, const std::string& button) {
-    hw::GameObject* o = At(world, "Canvas/WinPanel/PopUp/Content/" + button);
+    hw::GameObject* o = gametest::At(world, "Canvas/WinPanel/PopUp/Content/" + button);
     ASSERT_TRUE(o && o->ActiveInHierarchy()) << button;
     const hw::Vec2 at = o->Get<hw::UiRect>()->Rect().Center();
     finger.next = {true, true, false, at};
@@ -83,18 +62,18 @@ TEST(LevelWin, IsRecordedWhenTheHouseIsPaidHoweverTheWinPanelIsLeft) {
             manager->levelPhase = 1;
             manager->ActivateNextPhase();
             hw::RunHeadlessFrames(world, 2);
-            hw::GameObject* plot = At(world, "HouseTrigger");
+            hw::GameObject* plot = gametest::At(world, "HouseTrigger");
             ASSERT_NE(plot, nullptr);
             world.FindWithTag("PlayerChar")->SetPosition(plot->Position());
             plot->SetActive(true);
             hw::RunHeadlessFrames(world, 3);
-            ASSERT_TRUE(At(world, "House")->ActiveSelf()) << "the house is paid";
-            EXPECT_FALSE(At(world, "Canvas/WinPanel")->ActiveSelf());
+            ASSERT_TRUE(gametest::At(world, "House")->ActiveSelf()) << "the house is paid";
+            EXPECT_FALSE(gametest::At(world, "Canvas/WinPanel")->ActiveSelf());
             EXPECT_EQ(store.GetInt("Level1Score"), 1000) << "recorded at once";
             EXPECT_EQ(store.GetInt("Level2Unlocked"), 1);
             if (way.leave) {
                 gametest::RunSeconds(world, 3.7);
-                ASSERT_TRUE(At(world, "Canvas/WinPanel")->ActiveSelf());
+                ASSERT_TRUE(gametest::At(world, "Canvas/WinPanel")->ActiveSelf());
                 way.leave(world, finger);
                 hw::RunHeadlessFrames(world, 2);
             }

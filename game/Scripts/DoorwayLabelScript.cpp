@@ -7,6 +7,7 @@
 #include "Scripts/RangeDoorwayScript.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ScreenOverlay.h"
 #include "engine/ui/UiRect.h"
 
 namespace {
@@ -39,9 +40,10 @@ std::string DoorwayLabelScript::TextFor(const hw::GameObject& doorway) {
     return "";
 }
 
-float DoorwayLabelScript::Opacity(float fromTop) const {
-    if (fadeBand <= 0) return fromTop >= topBand ? 1.0f : 0.0f;
-    return std::clamp((fromTop - topBand) / fadeBand, 0.0f, 1.0f);
+float DoorwayLabelScript::Opacity(float fromTop, float fromBottom) const {
+    const float clear = std::min(fromTop - topBand, fromBottom - bottomBand);
+    if (fadeBand <= 0) return clear >= 0 ? 1.0f : 0.0f;
+    return std::clamp(clear / fadeBand, 0.0f, 1.0f);
 }
 
 namespace {
@@ -78,8 +80,9 @@ void DoorwayLabelScript::AddUiItems(const hw::UiElementFrame& frame, std::vector
     const float unit = canvas->Scale();
     if (at.z <= camera->nearClip) return;
     const float size = std::clamp(fontSize * nearDistance / at.z, smallestFont, fontSize);
-    // The band is kept clear of the whole label: its top edge, half its size above its middle.
-    const float shown = Opacity(at.y / unit - 0.5f * size);
+    // The bands are kept clear of the whole label: its edges, half its size from its middle.
+    const float bottom = hw::SafeArea(GetWorld()).max.y / unit;
+    const float shown = Opacity(at.y / unit - 0.5f * size, bottom - at.y / unit - 0.5f * size);
     if (shown <= 0) return;
     // A doorway at the side of the screen keeps its whole label in view (a glyph is about 0.6 of
     // the font size wide).
@@ -110,6 +113,7 @@ void DoorwayLabelScript::Describe(hw::TypeBuilder<DoorwayLabelScript>& t) {
         .Field("nearDistance", &DoorwayLabelScript::nearDistance)
         .Field("smallestFont", &DoorwayLabelScript::smallestFont)
         .Field("topBand", &DoorwayLabelScript::topBand)
+        .Field("bottomBand", &DoorwayLabelScript::bottomBand)
         .Field("fadeBand", &DoorwayLabelScript::fadeBand)
         .Field("canvasWidth", &DoorwayLabelScript::canvasWidth)
         .Field("canvasOrder", &DoorwayLabelScript::canvasOrder);

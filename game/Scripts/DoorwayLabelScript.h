@@ -4,6 +4,8 @@
 // it, larger as the doorway comes nearer; nothing while the doorway is behind the camera, and kept
 // within the screen's sides. The level's counters hold the top of the screen: a label fades out as
 // its top edge goes up into that band, so the labels of far doorways do not run over the counters.
+// The bottom of the screen holds the level's hints: a label fades out as its bottom edge goes down
+// into that band, where only doorways the group has passed are seen.
 // The label is an interface element (its rectangle gives its size and pivot; where it stands
 // follows the doorway) placed in the doorway's prefab; at creation it moves to the one canvas that
 // all the labels of a level share ("DoorwayLabels", made by the first label, drawn beneath the
@@ -29,7 +31,8 @@ class DoorwayLabelScript : public hw::Component, public hw::UiVisual {
     float nearDistance = 12;  // world units along the view
     float smallestFont = 16;  // canvas units, however far
     float topBand = 160;      // canvas units from the top of the screen where labels do not show
-    float fadeBand = 30;      // canvas units below it over which a label fades in
+    float bottomBand = 190;   // canvas units from the bottom of the safe area, likewise
+    float fadeBand = 30;      // canvas units beside a band over which a label fades in
     // The shared canvas, as the first label of a level makes it.
     float canvasWidth = 540;  // its reference width
     int canvasOrder = -2;     // its sort order: beneath the level's interface
@@ -41,8 +44,9 @@ class DoorwayLabelScript : public hw::Component, public hw::UiVisual {
 
     // The label's text for a doorway: its value, its formation or what it does.
     static std::string TextFor(const hw::GameObject& doorway);
-    // How much of the label shows (0 to 1) at a height on the screen, canvas units from the top.
-    float Opacity(float fromTop) const;
+    // How much of the label shows (0 to 1) with its top edge and its bottom edge these canvas units
+    // from the top and from the bottom of the screen.
+    float Opacity(float fromTop, float fromBottom) const;
 
     static void Describe(hw::TypeBuilder<DoorwayLabelScript>& t);
 

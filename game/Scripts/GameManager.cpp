@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "GameConstants.h"
 #include "MultiplePluginAds/MultipleAdsManager.h"
 #include "Scripts/PlayerManager.h"
 #include "Scripts/RandomObjectScatter.h"
@@ -9,8 +10,6 @@
 #include "engine/core/World.h"
 
 namespace {
-constexpr int kSkipPrice = 10;
-
 PlayerManager* FlockOf(const hw::Component& c) {
     hw::GameObject* group = c.FindWithTag("Player");
     return group ? group->Get<PlayerManager>() : nullptr;
@@ -88,9 +87,9 @@ void GameManager::AddCoins(int amount) {
 
 void GameManager::SkipLevel() {
     const int stored = GetStore().GetInt("Coins");
-    if (stored >= kSkipPrice) {
+    if (stored >= Price::kSkipLevel) {
         // The in-memory coins stay as they are: the scene is left straight away.
-        GetStore().SetInt("Coins", stored - kSkipPrice);
+        GetStore().SetInt("Coins", stored - Price::kSkipLevel);
         GetWorld().GetTrace().Event("purchase", {{"what", "skip"}, {"paid", "coins"}});
         GetLog().Info("Available");
         if (uIManager) uIManager->NextLevelWithOutAds();

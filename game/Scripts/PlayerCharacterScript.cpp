@@ -1,7 +1,9 @@
 #include "Scripts/PlayerCharacterScript.h"
 
 #include <cmath>
+#include <string>
 
+#include "GameConstants.h"
 #include "MultiplePluginAds/MultipleAdsManager.h"
 #include "Scripts/EggScript.h"
 #include "Scripts/GameManager.h"
@@ -11,9 +13,9 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/Text.h"
 
 namespace {
-constexpr int kCapacityPrice = 10;
 constexpr int kCapacityStep = 3;
 constexpr float kTurnRate = 10;  // of the rotation still to go, per second
 constexpr float kJumpHeight = 5;
@@ -58,8 +60,13 @@ void PlayerCharacterScript::OnPhysicsStep() {
 }
 
 void PlayerCharacterScript::Warn() {
-    if (!capacityWarning || !backPackPos) return;
+    if (!backPackPos) return;
     const int carried = backPackPos->ChildCount();
+    if (capacityText) {
+        std::string places = std::to_string(carried) + "/" + std::to_string(childLimit);
+        if (capacityText->text != places) capacityText->SetText(std::move(places));
+    }
+    if (!capacityWarning) return;
     if (carried >= childLimit && !capacityWarning->ActiveSelf()) {
         capacityWarning->SetActive(true);
         if (capacityWarning->ChildCount() > 1) capacityWarning->Child(1)->SetActive(true);
@@ -114,8 +121,8 @@ void PlayerCharacterScript::AddCapacity() {
     hw::GameObject* managerObj = FindWithTag("GameManager");
     auto* manager = managerObj ? managerObj->Get<GameManager>() : nullptr;
     if (!manager) return;
-    if (manager->coins >= kCapacityPrice) {
-        manager->coins -= kCapacityPrice;
+    if (manager->coins >= Price::kCapacity) {
+        manager->coins -= Price::kCapacity;
         GetStore().SetInt("Coins", manager->coins);
         GetWorld().GetTrace().Event("purchase", {{"what", "capacity"}, {"paid", "coins"}});
         AddCapacityReward();
@@ -160,6 +167,7 @@ void PlayerCharacterScript::Describe(hw::TypeBuilder<PlayerCharacterScript>& t) 
         .Field("rb", &PlayerCharacterScript::rb)
         .Field("isHolding", &PlayerCharacterScript::isHolding)
         .Field("gameManager", &PlayerCharacterScript::gameManager)
+        .Field("capacityText", &PlayerCharacterScript::capacityText)
         .Method("AddCapacity", &PlayerCharacterScript::AddCapacity)
         .Method("AddCapacityReward", &PlayerCharacterScript::AddCapacityReward)
         .Method("DisableCapVfx", &PlayerCharacterScript::DisableCapVfx);

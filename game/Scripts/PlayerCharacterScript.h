@@ -1,8 +1,9 @@
 // The carrier of phase two, on the object tagged "PlayerChar" (inactive until phase two begins).
 // It walks at full `moveSpeed` wherever the floating joystick points and turns towards where it
 // walks; it picks the chickens and ducks it touches into its backpack, where they jump in an arc
-// onto a stack one unit apart above `backPackPos`, up to `childLimit` birds. A warning shows while
-// the backpack is full; AddCapacity buys three more places for 10 coins or a rewarded advert.
+// onto a stack one unit apart above `backPackPos`, up to `childLimit` birds. `capacityText` shows
+// the birds carried and the places ("2/3"), a warning shows while the backpack is full, and
+// AddCapacity buys three more places for 10 coins or a rewarded advert.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -11,6 +12,7 @@ namespace hw {
 class Animator;
 class Joystick;
 class RigidBody;
+class Text;
 }  // namespace hw
 
 class GameManager;
@@ -27,6 +29,7 @@ class PlayerCharacterScript : public hw::Component {
     hw::Ref<hw::RigidBody> rb;
     bool isHolding = false;
     hw::Ref<GameManager> gameManager;
+    hw::Ref<hw::Text> capacityText;
 
     void OnCreate() override;
     void OnFirstFrame() override;

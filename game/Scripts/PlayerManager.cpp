@@ -19,7 +19,16 @@ bool IsUnhatchedEgg(const hw::GameObject& child) {
     return egg && !egg->isHatched;
 }
 
+// The world's straggler-dropped event.
+struct StragglerDroppedEvent {
+    hw::Event<> event;
+};
+
 }  // namespace
+
+hw::Event<>& PlayerManager::StragglerDropped(hw::World& world) {
+    return world.Service<StragglerDroppedEvent>().event;
+}
 
 void PlayerManager::OnCreate() {
     doDestroy = false;
@@ -41,6 +50,7 @@ void PlayerManager::OnFrame() {
             GetWorld().GetTrace().Event("egg-left",
                                         {{"egg", farthest->Name()}, {"reason", "straggler"}});
             Destroy(*farthest);
+            StragglerDropped(GetWorld()).Raise();
         }
         destroyTimer = 0;
     }

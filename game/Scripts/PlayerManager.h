@@ -1,13 +1,15 @@
 // Looks after the flock on the player group (tagged "Player"): the group's range, trimming of
 // unhatched eggs beyond it one per delay period (each frame), re-laying the whole flock, counting
 // chickens and ducks, the spread for the heat meter, and the short effects shown at doorways.
-// Every change of an egg's stage (EggScript::StageChanged) restarts the straggler countdown.
+// Every change of an egg's stage (EggScript::StageChanged) restarts the straggler countdown; each
+// egg trimmed as a straggler raises the world's StragglerDropped event.
 // Child 0 of the group is its own body; children 1 and up are the flock members in join order.
 #pragma once
 
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/ui/Event.h"
 
 class PlayerManager : public hw::Component {
   public:
@@ -31,6 +33,9 @@ class PlayerManager : public hw::Component {
     bool HasChickenOrDuck() const;
     int NumberOfChickens() const;
     int NumberOfDucks() const;
+
+    // Raised when the flock of the world drops an egg that strayed beyond its range.
+    static hw::Event<>& StragglerDropped(hw::World& world);
 
     static void Describe(hw::TypeBuilder<PlayerManager>& t);
 
