@@ -48,6 +48,12 @@ void ChildList::PushBack(GameObject& child) {
 void ChildList::Erase(GameObject& child) {
     farthestKept_ = false;
     const size_t slot = child.childSlot_;
+    // A list emptied from one end (a group's re-lay) finds the children that leave next in cache.
+    constexpr size_t kAhead = 4;
+    if (slot + 1 == objects_.size() && slot >= front_ + kAhead)
+        objects_[slot - kAhead]->PrefetchPlacement();
+    else if (slot == front_ && slot + kAhead < objects_.size())
+        objects_[slot + kAhead]->PrefetchPlacement();
     auto move = [this](size_t to, size_t from) {
         objects_[to] = objects_[from];
         xs_[to] = xs_[from];

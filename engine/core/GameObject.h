@@ -133,6 +133,20 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     int PhysicsUsers() const { return physicsUsers_; }
     void AddPhysicsUsers(int delta);
 
+    // The physics layer's link from the object to what it keeps of the object's colliders (its
+    // first collider record), held here so that a sync over thousands of moved objects finds it
+    // in memory it reads anyway.
+    void* PhysicsLink() const { return physicsLink_; }
+    void SetPhysicsLink(void* link) { physicsLink_ = link; }
+
+    // Asks for the memory that re-parenting the object and reading its placement touch (its
+    // parent, slot, local placement and flags), so that a walk over thousands of objects far apart
+    // can overlap their cache misses.
+    void PrefetchPlacement() const {
+        __builtin_prefetch(&parent_);
+        __builtin_prefetch(&transformQueued_);
+    }
+
   private:
     friend class World;
     friend class ChildList;
@@ -148,31 +162,35 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     void CollectActiveChanges(bool parentActive, std::vector<GameObject*>& changed);
     void AttachComponent(std::shared_ptr<Component> c, const TypeInfo& type);
 
-    World* world_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
-    bool destroyPending_ = false;
-    bool inWorld_ = false;
-    bool transformQueued_ = false;
-    static constexpr size_t kNotMoved = static_cast<size_t>(-1);
-    size_t movedSlot_ = kNotMoved;  // where it sits in the world's list of moved objects
-    int physicsUsers_ = 0;
-
+    // What a re-lay of a group and the physics world's sync read and write of each member (its
+    // parent, slot, local placement, flags) comes first, in about two cache lines.
     GameObject* parent_ = nullptr;  // next to the local position: Position() reads both
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     uint64_t localStamp_ = 1;
+    size_t childSlot_ = 0;  // where this object sits in its parent's list
+    static constexpr size_t kNotMoved = static_cast<size_t>(-1);
+    size_t movedSlot_ = kNotMoved;  // where it sits in the world's list of moved objects
+    World* world_;
+    void* physicsLink_ = nullptr;
+    int physicsUsers_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyPending_ = false;
+    bool inWorld_ = false;
+    bool transformQueued_ = false;
+
     mutable uint64_t localStampSeen_ = 0;
     mutable uint64_t parentStampSeen_ = 0;
     mutable uint64_t worldStamp_ = 0;
     mutable Mat4 worldMatrix_{1.0f};
 
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+
     ChildList children_;
-    size_t childSlot_ = 0;  // where this object sits in its parent's list
     std::vector<std::shared_ptr<Component>> components_;
 
     // Book-keeping of the world's look-up tables.

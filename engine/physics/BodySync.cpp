@@ -233,7 +233,7 @@ void BodySync::Join(ColliderRecord& r) {
     if (r.joined || Dead(*r.collider)) return;
     GameObject& owner = OwnerOf(r.collider->Object());
     r.joined = true;
-    Assign(r, BodyFor(owner), false);
+    Assign(r, r.collider->Object(), BodyFor(owner), false);
 }
 
 void BodySync::Leave(ColliderRecord& r) {
@@ -244,10 +244,10 @@ void BodySync::Leave(ColliderRecord& r) {
     Detach(r);
 }
 
-void BodySync::Assign(ColliderRecord& r, Body& body, bool moved) {
+void BodySync::Assign(ColliderRecord& r, const GameObject& x, Body& body, bool moved) {
     // A collider right under its body's owner whose object is placed as when its shape was last
-    // read keeps that shape: a re-lay that puts members back where they were reads no more.
-    const GameObject& x = r.collider->Object();
+    // read keeps that shape: a re-lay that puts members back where they were reads no more (not
+    // even the collider).
     const bool direct = x.Parent() == body.owner;
     if (direct && r.body == &body && r.placed.under == body.owner &&
         r.placed.scaleEpoch == body.scaleEpoch && r.placed.position == x.LocalPosition() &&
@@ -325,30 +325,19 @@ void BodySync::Sync() {
     if (!changes.empty()) {
         // A re-lay changes thousands of objects that are far apart in memory. They are taken a
         // batch at a time, and what each will read is asked for in rounds over the batch, so the
-        // misses of a round overlap: the look-ups and the objects (whose placement and family
-        // lie past their first cache line), then the colliders' records, then the colliders
-        // (whose sizes lie past theirs).
+        // misses of a round overlap: the objects (their placement, family and first collider
+        // record), then the records (what a re-lay compares fills their first two cache lines).
         const size_t n = changes.size();
         constexpr size_t kBatch = 32;
-        ColliderRecord* found[kBatch];
         for (size_t begin = 0; begin < n; begin += kBatch) {
             const size_t count = std::min(kBatch, n - begin);
             GameObject* const* batch = changes.data() + begin;
-            for (size_t i = 0; i < count; ++i) {
-                colliders_.PrefetchFirstOn(batch[i]);
-                const char* object = reinterpret_cast<const char*>(batch[i]);
-                for (int line = 1; line < 4; ++line) __builtin_prefetch(object + 64 * line);
-            }
-            for (size_t i = 0; i < count; ++i) {
-                found[i] = colliders_.FirstOn(batch[i]);
-                if (found[i]) __builtin_prefetch(found[i]);
-            }
-            for (size_t i = 0; i < count; ++i) {
-                if (!found[i]) continue;
-                const char* collider = reinterpret_cast<const char*>(found[i]->collider);
-                __builtin_prefetch(collider);
-                __builtin_prefetch(collider + 64);
-            }
+            for (size_t i = 0; i < count; ++i) batch[i]->PrefetchPlacement();
+            for (size_t i = 0; i < count; ++i)
+                if (const ColliderRecord* r = ColliderRegistry::FirstOn(batch[i])) {
+                    __builtin_prefetch(r);
+                    __builtin_prefetch(&r->placed);
+                }
             for (size_t i = 0; i < count; ++i) ProcessChanged(*batch[i]);
         }
         // Rigid bodies below a moved object move with it.
@@ -404,7 +393,7 @@ void BodySync::RefreshSubtree(GameObject& o) {
             ++own;
             if (!r->joined) continue;
             if (!body) body = &BodyFor(owner);
-            Assign(*r, *body, true);
+            Assign(*r, *x, *body, true);
         }
         // The children are visited only when colliders lie below x.
         if (x->PhysicsUsers() > own)

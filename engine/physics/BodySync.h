@@ -59,7 +59,8 @@ class BodySync {
     GameObject& OwnerOf(GameObject& o) const;
     bool IsOwner(const GameObject& o) const;
     Body& BodyFor(GameObject& owner);
-    void Assign(ColliderRecord& r, Body& body, bool moved);
+    // Places a collider of object `x` in `body`.
+    void Assign(ColliderRecord& r, const GameObject& x, Body& body, bool moved);
     void Detach(ColliderRecord& r, bool dropEmpty = true);
     void DropBodyIfEmpty(Body& b);
     void MarkDirty(Body& b);

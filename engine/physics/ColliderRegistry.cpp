@@ -33,9 +33,9 @@ void ColliderRegistry::Add(Collider& c) {
         r->slot = slot;
         c.physicsSlot = slot;
         // Last on its object's list, so an object's colliders are read in the order they came.
-        ColliderRecord* on = byObject_.Find(&c.Object());
+        ColliderRecord* on = FirstOn(&c.Object());
         if (!on) {
-            byObject_.Set(&c.Object(), r);
+            c.Object().SetPhysicsLink(r);
         } else {
             while (on->nextOnObject) on = on->nextOnObject;
             on->nextOnObject = r;
@@ -49,10 +49,10 @@ void ColliderRegistry::Add(Collider& c) {
 
 void ColliderRegistry::Remove(ColliderRecord& r) {
     Collider& c = *r.collider;
-    const GameObject* object = &c.Object();
-    ColliderRecord* on = byObject_.Find(object);
+    GameObject& object = c.Object();
+    ColliderRecord* on = FirstOn(&object);
     if (on == &r) {
-        byObject_.Set(object, r.nextOnObject);
+        object.SetPhysicsLink(r.nextOnObject);
     } else {
         while (on->nextOnObject != &r) on = on->nextOnObject;
         on->nextOnObject = r.nextOnObject;

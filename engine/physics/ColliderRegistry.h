@@ -1,8 +1,8 @@
 // The collider registry: a record for each collider, in a slot of its own (the collider keeps
-// the slot's number), the records of each object in the order their colliders came, and the
-// records waiting to join a body at the next sync. A removed collider's record is freed after
-// the next contact pass, since pairs may still point at it. Part of the physics world (engine
-// internal).
+// the slot's number), the records of each object in the order their colliders came (the object
+// holds the first), and the records waiting to join a body at the next sync. A removed collider's
+// record is freed after the next contact pass, since pairs may still point at it. Part of the
+// physics world (engine internal).
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/physics/PhysicsBodies.h"
-#include "engine/physics/PointerMap.h"
 
 namespace hw {
 
@@ -28,10 +27,11 @@ class ColliderRegistry {
     // Frees the records removed since the last call (after a contact pass).
     void FreeRemoved() { removed_.clear(); }
 
-    // The first record of the colliders on `o` (the others follow through nextOnObject).
-    ColliderRecord* FirstOn(const GameObject* o) const { return byObject_.Find(o); }
-    // Asks for the cache line where FirstOn(o) will look.
-    void PrefetchFirstOn(const GameObject* o) const { byObject_.Prefetch(o); }
+    // The first record of the colliders on `o` (the others follow through nextOnObject), which
+    // the object holds.
+    static ColliderRecord* FirstOn(const GameObject* o) {
+        return static_cast<ColliderRecord*>(o->PhysicsLink());
+    }
 
     // Calls join(record) for each record queued since the last call that is still waiting;
     // answers whether any were queued.
@@ -52,8 +52,7 @@ class ColliderRegistry {
     std::vector<std::unique_ptr<ColliderRecord>> records_;  // by Collider::physicsSlot
     std::vector<std::unique_ptr<ColliderRecord>> removed_;  // freed after the next contact pass
     std::vector<int> freeSlots_;
-    std::vector<std::pair<int, uint32_t>> joins_;      // slot and collider id
-    PointerMap<GameObject, ColliderRecord> byObject_;  // the first collider of each object
+    std::vector<std::pair<int, uint32_t>> joins_;  // slot and collider id
 };
 
 }  // namespace hw

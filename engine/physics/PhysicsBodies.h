@@ -28,8 +28,8 @@ struct BodyDynamics;  // the body's Bullet object (BulletBridge.cpp)
 // The rigid bodies by their objects.
 using RigidBodies = std::unordered_map<const GameObject*, RigidBody*>;
 
-// What a re-lay and the contact pass read of a collider lies in its first cache line; its shape
-// follows.
+// What a re-lay and the contact pass read of a collider lies in its first cache line, the
+// placement a re-lay compares in its second; its shape follows.
 struct alignas(64) ColliderRecord {
     uint32_t id = 0;
     uint32_t epoch = 0;  // bumped whenever it leaves, which ends its pairs
@@ -46,7 +46,6 @@ struct alignas(64) ColliderRecord {
     bool joined = false;
     bool pending = false;
     uint64_t listenStamp = ~0ull;  // the world's listener stamps when `listens` was read
-    Shape local;
     // The placement of the object under its body's owner that `local` was read from (`under` is
     // null when the object is the owner or deeper down).
     struct Placement {
@@ -56,6 +55,7 @@ struct alignas(64) ColliderRecord {
         Quat rotation{1, 0, 0, 0};
         Vec3 scale{1, 1, 1};
     } placed;
+    Shape local;
 };
 
 // The contact pass reads the first two cache lines of every body near a changed one: for a body
