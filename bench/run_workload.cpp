@@ -72,6 +72,7 @@ class Flock : public Component {
     std::vector<GameObject*> eggs;
     std::vector<GameObject*> members;  // in join order
     std::vector<int> joinOrder;
+    std::vector<Vec3> slots;  // the offset of slot k, worked out when the k-th member joins
     int call = 0;
     float maxStraggler = 0;
 
@@ -80,8 +81,9 @@ class Flock : public Component {
         for (int e : detected) {
             GameObject& egg = *eggs[static_cast<size_t>(e)];
             egg.Get<RunEgg>()->collected = true;
+            slots.push_back(CircleSlot(static_cast<int>(members.size())));
             egg.SetParent(&Object(), false);
-            egg.SetLocalPosition(CircleSlot(static_cast<int>(members.size())));
+            egg.SetLocalPosition(slots.back());
             members.push_back(&egg);
             joinOrder.push_back(e);
         }
@@ -99,7 +101,7 @@ class Flock : public Component {
             for (auto m = members.rbegin(); m != members.rend(); ++m) (*m)->SetParent(nullptr);
             for (size_t k = 0; k < members.size(); ++k) {
                 members[k]->SetParent(&Object(), false);
-                members[k]->SetLocalPosition(CircleSlot(static_cast<int>(k)));
+                members[k]->SetLocalPosition(slots[k]);
             }
         }
     }
