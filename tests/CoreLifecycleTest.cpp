@@ -227,6 +227,49 @@ TEST_F(Lookup, FindByTagAndByNameSkipInactiveObjects) {
     EXPECT_EQ(world.FindByName("Holder"), nullptr);
 }
 
+// A component class whose interface lies after another base, so a pointer to it is not the
+// component's address.
+class Sized {
+  public:
+    virtual ~Sized() = default;
+    virtual int Size() const = 0;
+    int padding[3] = {};
+};
+class Crate : public Component, public Sized {
+  public:
+    int Size() const override { return 3; }
+};
+class Barrel : public Sized, public Component {
+  public:
+    int Size() const override { return 5; }
+};
+
+TEST_F(Lookup, GetFindsTheFirstComponentOfAClassOrItsBasesAgainAndAgain) {
+    // Asked many times over objects of several classes, the answer stays what dynamic_cast gives.
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 12; ++i) {
+        GameObject& o = world.CreateObject("o");
+        if (i % 3 == 0) o.Add<Leaver>();
+        if (i % 2 == 0) o.Add<Crate>();
+        if (i % 4 == 1) o.Add<Barrel>();
+        o.Add<FrameOnly>();
+        objects.push_back(&o);
+    }
+    for (int round = 0; round < 3; ++round)
+        for (GameObject* o : objects) {
+            Sized* expected = nullptr;
+            for (const auto& c : o->Components())
+                if ((expected = dynamic_cast<Sized*>(c.get()))) break;
+            EXPECT_EQ(o->Get<Sized>(), expected);
+            EXPECT_EQ(o->GetRef<Sized>().Get(), expected);
+            if (expected) {
+                EXPECT_EQ(o->Get<Sized>()->Size(), o->Get<Crate>() ? 3 : 5);
+            }
+            EXPECT_NE(o->Get<FrameOnly>(), nullptr);
+            EXPECT_EQ(o->Get<Probe>(), nullptr);
+        }
+}
+
 using Transform = CoreTest;
 
 void ExpectNear(Vec3 a, Vec3 b) {

@@ -3,9 +3,12 @@
 // effect at the end of the frame (until then it stays a child of its parent and answers).
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/ChildList.h"
@@ -17,6 +20,34 @@ namespace hw {
 class World;
 class Component;
 struct TypeInfo;
+
+namespace detail {
+// dynamic_cast<T*>(c), remembered by the class of c: whether a class is a T, and where in it the
+// T lies, is the same for every object of the class, so a look-up made every frame pays for the
+// walk over the class hierarchy once per class (in each thread, for each T). The classes met are
+// kept in a table of 64 by the address of their type_info; two that share an entry only ask
+// again.
+template <class T, class C>
+T* ComponentAs(C* c) {
+    static constexpr int32_t kNotA = std::numeric_limits<int32_t>::min();
+    struct Seen {
+        const std::type_info* type = nullptr;
+        int32_t offset = 0;  // of the T in the object, from c; kNotA when the class is no T
+    };
+    thread_local Seen seen[64];
+    const std::type_info* type = &typeid(*c);
+    Seen& s = seen[(reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58];
+    if (s.type != type) {
+        T* t = dynamic_cast<T*>(c);
+        s.type = type;
+        s.offset = t ? static_cast<int32_t>(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c))
+                     : kNotA;
+        return t;
+    }
+    return s.offset == kNotA ? nullptr
+                             : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset);
+}
+}  // namespace detail
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
   public:
@@ -113,13 +144,13 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     template <class T>
     T* Get() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = detail::ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     Ref<T> GetRef() const {
         for (const auto& c : components_)
-            if (auto t = std::dynamic_pointer_cast<T>(c)) return Ref<T>(t);
+            if (T* t = detail::ComponentAs<T>(c.get())) return Ref<T>(std::shared_ptr<T>(c, t));
         return {};
     }
     template <class T>
