@@ -138,7 +138,7 @@ void ContactSearch::TestPair(ColliderRecord& ra, const Shape& wa, ColliderRecord
         overlap = d <= reach;
         gap = d - reach;
     } else {
-        gap = Separation(wa, wb);
+        gap = Separation(wa, wb, kContactKeep);
         overlap = gap <= 0;
     }
     if (!overlap && gap > kContactKeep) return;

@@ -12,6 +12,9 @@ float Dot(Vec3 a, Vec3 b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
+// More than the rounding of a distance in the game's world can be.
+constexpr float kBoundSlack = 0.01f;
+
 Vec3 SegmentEnd(const Shape& s, float sign) {
     return s.center + s.axes[1] * (sign * s.halfSegment);
 }
@@ -101,19 +104,25 @@ float Project(const Shape& box, Vec3 axis) {
            box.half.z * std::abs(Dot(box.axes[2], axis));
 }
 
-float BoxBoxSeparation(const Shape& a, const Shape& b) {
+// The largest separation along the axes tried; it only grows, so the search ends as soon as it
+// is above `stopAbove`.
+float BoxBoxSeparation(const Shape& a, const Shape& b, float stopAbove) {
     const Vec3 d = b.center - a.center;
     float best = -std::numeric_limits<float>::max();
-    auto test = [&](Vec3 axis) {
+    auto apart = [&](Vec3 axis) {
         const float len2 = Dot(axis, axis);
-        if (len2 < 1e-10f) return;
+        if (len2 < 1e-10f) return false;
         axis /= std::sqrt(len2);
         best = std::max(best, std::abs(Dot(d, axis)) - Project(a, axis) - Project(b, axis));
+        return best > stopAbove;
     };
-    for (int i = 0; i < 3; ++i) test(a.axes[i]);
-    for (int i = 0; i < 3; ++i) test(b.axes[i]);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) test(glm::cross(a.axes[i], b.axes[j]));
+        if (apart(a.axes[i])) return best;
+    for (int i = 0; i < 3; ++i)
+        if (apart(b.axes[i])) return best;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (apart(glm::cross(a.axes[i], b.axes[j]))) return best;
     return best;
 }
 
@@ -158,10 +167,10 @@ Aabb BoundsOf(const Shape& s) {
     return {s.center, s.center};
 }
 
-float Separation(const Shape& a, const Shape& b) {
+float Separation(const Shape& a, const Shape& b, float stopAbove) {
     using K = ShapeKind;
-    if (a.kind == K::kBox && b.kind != K::kBox) return Separation(b, a);
-    if (a.kind == K::kCapsule && b.kind == K::kSphere) return Separation(b, a);
+    if (a.kind == K::kBox && b.kind != K::kBox) return Separation(b, a, stopAbove);
+    if (a.kind == K::kCapsule && b.kind == K::kSphere) return Separation(b, a, stopAbove);
     switch (a.kind) {
         case K::kSphere:
             if (b.kind == K::kSphere) return CenterDistance(a, b) - (a.radius + b.radius);
@@ -175,9 +184,17 @@ float Separation(const Shape& a, const Shape& b) {
                 return std::sqrt(SegmentSegmentDistance2(SegmentEnd(a, -1), SegmentEnd(a, 1),
                                                          SegmentEnd(b, -1), SegmentEnd(b, 1))) -
                        (a.radius + b.radius);
-            return SegmentBoxDistance(SegmentEnd(a, -1), SegmentEnd(a, 1), b) - a.radius;
+            {
+                // The distance to a box changes no faster than the point moves, so the segment lies
+                // no closer than its centre's distance less its half length. The search along it is
+                // left out when that bound is clearly above `stopAbove` (by more than rounding).
+                const float half = std::abs(a.halfSegment) * glm::length(a.axes[1]);
+                const float bound = PointBoxDistance(a.center, b) - half - a.radius;
+                if (bound > stopAbove + kBoundSlack) return bound;
+                return SegmentBoxDistance(SegmentEnd(a, -1), SegmentEnd(a, 1), b) - a.radius;
+            }
         case K::kBox:
-            return BoxBoxSeparation(a, b);
+            return BoxBoxSeparation(a, b, stopAbove);
     }
     return 0;
 }

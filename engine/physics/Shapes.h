@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "engine/core/Math.h"
 
@@ -32,8 +33,11 @@ Shape Placed(const Shape& local, const glm::mat3& r, Vec3 t);
 Aabb BoundsOf(const Shape& s);
 
 // Separation of two volumes: <= 0 when they touch or overlap. Exact for spheres and capsules;
-// for boxes a lower bound of the true gap (separating axes), exact whenever they touch.
-float Separation(const Shape& a, const Shape& b);
+// for boxes a lower bound of the true gap (separating axes), exact whenever they touch. A
+// separation above `stopAbove` may come back as any value above it: the search stops once it
+// knows (a contact test asks only whether two volumes are within a small distance).
+float Separation(const Shape& a, const Shape& b,
+                 float stopAbove = std::numeric_limits<float>::infinity());
 // Distance between the centres of two volumes, in single precision: two spheres touch when it is
 // at most the sum of their radii.
 inline float CenterDistance(const Shape& a, const Shape& b) {
