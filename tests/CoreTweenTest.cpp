@@ -50,6 +50,8 @@ TEST_F(Tweens, EveryKindOfValueReachesItsTarget) {
     GameObject& turner = world.CreateObject("turner");
     turner.SetLocalEulerAngles({0, 10, 0});
     GameObject& grower = world.CreateObject("grower");
+    GameObject& stretcher = world.CreateObject("stretcher");
+    stretcher.SetLocalScale({2, 1, 3});
     float fill = 1;
     auto& tw = world.Tweens();
     tw.Move(mover, {1, 2, 3}, 0.4);
@@ -57,6 +59,7 @@ TEST_F(Tweens, EveryKindOfValueReachesItsTarget) {
     tw.Jump(jumper, {4, 0, 0}, 2, 2, 0.4).SetEase(Ease::Linear);
     tw.Rotate(turner, {0, 350, 0}, 0.4).SetEase(Ease::Linear);
     tw.Scale(grower, 3, 0.4);
+    tw.Scale(stretcher, Vec3(1, 4, 0.5f), 0.4);
     tw.Float(
         grower, [&] { return fill; }, [&](float v) { fill = v; }, 0, 0.4);
 
@@ -75,6 +78,7 @@ TEST_F(Tweens, EveryKindOfValueReachesItsTarget) {
     EXPECT_EQ(jumper.Position(), Vec3(4, 0, 0));
     EXPECT_NEAR(turner.EulerAngles().y, -10, 1e-3f);
     EXPECT_EQ(grower.LocalScale(), Vec3(3));
+    EXPECT_EQ(stretcher.LocalScale(), Vec3(1, 4, 0.5f));
     EXPECT_EQ(fill, 0.0f);
 }
 

@@ -443,7 +443,7 @@ struct House : PhaseTwo {
     int stays = 0;
     std::vector<int> paidAt;  // the stays at which a coin was paid
     int popUpAt = -1;
-    float popUpScale = 0;  // the house's scale on that step
+    hw::Vec3 popUpScale{0};  // the house's scale on that step
 
     House(int price, int coins, int progress, int cashLying) {
         SetCoins(coins);
@@ -451,7 +451,7 @@ struct House : PhaseTwo {
         for (int i = 0; i < 3; ++i) world.CreateObject("Cash", &stack).Add<hw::MeshRenderer>();
         for (int i = 0; i < 3 - cashLying; ++i)
             stack.Child(i)->Get<hw::MeshRenderer>()->enabled = false;
-        houseModel.SetLocalScale({2, 2, 2});
+        houseModel.SetLocalScale({2, 1, 3});  // a scale of its own along each axis
         houseModel.SetActive(false);
         hw::GameObject& labelObj = world.CreateObject("Price");
         label = &labelObj.Add<hw::Text>();
@@ -485,7 +485,7 @@ struct House : PhaseTwo {
         lastAmount = script->cashAmount;
         if (popUpAt < 0 && houseModel.ActiveSelf()) {
             popUpAt = stays;
-            popUpScale = houseModel.LocalScale().x;
+            popUpScale = houseModel.LocalScale();
         }
     }
     void RunStays(int n) {
@@ -505,7 +505,7 @@ TEST(HouseTriggerScript, PaysACoinEveryThirteenStepsAndPopsUpOnTheThirdOfThree) 
     EXPECT_EQ(h.label->text, "0");
     EXPECT_EQ(h.popUpAt, 39) << "on the step of the third payment";
     EXPECT_EQ(h.Progress(), 0) << "a paid house sets the progress back to 0";
-    EXPECT_FLOAT_EQ(h.popUpScale, 0.2f) << "it grows from a tenth of its scale";
+    EXPECT_EQ(h.popUpScale, hw::Vec3(2, 1, 3) * 0.1f) << "it grows from a tenth of its scale";
     EXPECT_TRUE(h.trigger.Child(1)->ActiveSelf());
     EXPECT_FALSE(h.trigger.Child(2)->ActiveSelf()) << "the plot's parts from child 2 go";
     EXPECT_FALSE(h.trigger.Child(3)->ActiveSelf());
@@ -514,7 +514,7 @@ TEST(HouseTriggerScript, PaysACoinEveryThirteenStepsAndPopsUpOnTheThirdOfThree) 
     const hw::Micros won = h.world.Time().Now();
     while (h.world.Time().Now() < won + hw::ToMicros(2.45)) hw::RunHeadlessFrames(h.world, 1);
     EXPECT_EQ(Plays(h.world, Sfx::kWin), 0);
-    EXPECT_FLOAT_EQ(h.houseModel.LocalScale().x, 2.0f) << "popped up in 1 s";
+    EXPECT_EQ(h.houseModel.LocalScale(), hw::Vec3(2, 1, 3)) << "popped up in 1 s, to its own scale";
     gametest::RunSeconds(h.world, 0.1);
     EXPECT_EQ(Plays(h.world, Sfx::kWin), 1) << "GameWin 2.5 s after the pop-up";
     EXPECT_EQ(h.manager->coins, 2) << "no more payments";

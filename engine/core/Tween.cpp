@@ -159,10 +159,10 @@ TweenHandle TweenSystem::Rotate(GameObject& target, Vec3 eulerDegrees, double du
     });
 }
 
-TweenHandle TweenSystem::Scale(GameObject& target, float to, double duration) {
+TweenHandle TweenSystem::Scale(GameObject& target, Vec3 to, double duration) {
     GameObject* o = &target;
     const Vec3 from = target.LocalScale();
-    return Add(target, duration, [=](float k) { o->SetLocalScale(glm::mix(from, Vec3(to), k)); });
+    return Add(target, duration, [=](float k) { o->SetLocalScale(glm::mix(from, to, k)); });
 }
 
 TweenHandle TweenSystem::Float(GameObject& owner, std::function<float()> get,

@@ -61,8 +61,11 @@ class TweenSystem {
     // Rotation to Euler angles in degrees, the shortest way.
     TweenHandle Rotate(GameObject& target, Vec3 eulerDegrees, double duration,
                        Space space = Space::World);
-    // Uniform local scale.
-    TweenHandle Scale(GameObject& target, float to, double duration);
+    // Local scale, each axis to its own target; a number is the same target on all three.
+    TweenHandle Scale(GameObject& target, Vec3 to, double duration);
+    TweenHandle Scale(GameObject& target, float to, double duration) {
+        return Scale(target, Vec3(to), duration);
+    }
     // A plain float read and written through the given functions, owned by `owner`.
     TweenHandle Float(GameObject& owner, std::function<float()> get, std::function<void(float)> set,
                       float to, double duration);

@@ -72,7 +72,7 @@ void HouseTriggerScript::Win() {
         const hw::Vec3 scale = house->LocalScale();
         house->SetLocalScale(scale * kPopUpFrom);
         house->SetActive(true);
-        Tweens().Scale(*house, scale.x, kPopUpSeconds);
+        Tweens().Scale(*house, scale, kPopUpSeconds);
     }
     DeactivateChildren();
     Invoke("GameWin", kOutcomeDelay);
