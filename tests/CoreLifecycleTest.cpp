@@ -14,6 +14,7 @@ class FrameOnly : public Component {
   public:
     void OnFirstFrame() override { Journal().push_back(Object().Name() + " first"); }
     void OnFrame() override { Journal().push_back(Object().Name() + " frame"); }
+    void OnLateFrame() override { Journal().push_back(Object().Name() + " late"); }
 };
 class Leaver : public Component {
   public:
@@ -51,7 +52,23 @@ TEST_F(FrameOrder, OneFrameRunsEveryPhaseInTheDocumentedOrder) {
 
     EXPECT_EQ(Journal(),
               (Lines{"A step", "physics", "F first", "A frame", "F frame", "A routine 1", "A Ping",
-                     "tween start", "tween done", "render", "L remove", "load 1"}));
+                     "tween start", "tween done", "F late", "render", "L remove", "load 1"}));
+}
+
+TEST_F(FrameOrder, TheLateMomentGoesOnlyToItsClassesAndFirstToThoseMadeBeforeTheFrameMoments) {
+    EXPECT_TRUE(TypeOf<FrameOnly>().moments & kMomentLateFrame);
+    EXPECT_FALSE(TypeOf<Probe>().moments & kMomentLateFrame);
+    Probe& a = AddProbe("A");
+    a.onFrame = [&](Probe&) {
+        if (world.Time().FrameCount() == 2) world.CreateObject("G").Add<FrameOnly>();
+    };
+    Frames(1);
+    Journal().clear();
+    Frames(2);
+    // Made during the per-frame phase, G has its first late moment in the next frame, after its
+    // first frame and its first per-frame moment.
+    EXPECT_EQ(Journal(), (Lines{"A step", "A frame",  // frame 2
+                                "A step", "G first", "A frame", "G frame", "G late"}));
 }
 
 using Lifecycle = CoreTest;

@@ -39,6 +39,25 @@ TEST(CameraScript, KeepsItsDistanceBehindTheGroupOnlyInZ) {
     }
 }
 
+TEST(CameraScript, ShowsTheGroupWhereThisFrameMovedIt) {
+    // The run moves the group with a tween and steers it in its frame moment, as here: the
+    // camera is placed after both, in the same frame.
+    CameraScene s(-8);
+    struct Steer : hw::Component {
+        void OnFrame() override {
+            Object().SetPosition(Object().Position() + hw::Vec3(0.2f, 0, 0));
+        }
+    };
+    s.group.Add<Steer>();
+    s.world.Tweens().MoveZ(s.group, 30, 1).SetEase(hw::Ease::Linear);
+    for (int i = 0; i < 70; ++i) {
+        hw::RunHeadlessFrames(s.world, 1);
+        EXPECT_FLOAT_EQ(s.camera.Position().z, s.group.Position().z - 8.0f) << "frame " << i;
+    }
+    EXPECT_FLOAT_EQ(s.group.Position().z, 30.0f);
+    EXPECT_FLOAT_EQ(s.camera.Position().x, 1.5f);
+}
+
 TEST(CameraScript, StandsStillAfterTheRunAndHopsToTheCarrierInPhaseTwo) {
     CameraScene s(-10);
     hw::GameObject& carrier = s.world.CreateObject("Carrier");

@@ -3,6 +3,7 @@
 //                   frame; for an object that starts inactive, when it is first activated)
 //   OnFirstFrame    once, just before its first OnFrame or OnPhysicsStep
 //   OnFrame         once per frame
+//   OnLateFrame     once per frame, after the tweens: what this frame shows has moved by then
 //   OnPhysicsStep   once per fixed physics step, before the physics world steps
 //   OnTriggerEnter  the first physics step in which another collider overlaps one of its triggers
 //   OnTriggerStay   every physics step of such an overlap, the first included
@@ -47,6 +48,7 @@ class Component : public std::enable_shared_from_this<Component> {
     virtual void OnCreate() {}
     virtual void OnFirstFrame() {}
     virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
     virtual void OnPhysicsStep() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerStay(Collider& /*other*/) {}

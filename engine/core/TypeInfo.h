@@ -30,8 +30,9 @@ enum Moment : uint32_t {
     kMomentCollisionEnter = 1u << 6,
     kMomentRemove = 1u << 7,
     kMomentApplicationPause = 1u << 8,
+    kMomentLateFrame = 1u << 9,
 };
-inline constexpr size_t kMomentCount = 9;
+inline constexpr size_t kMomentCount = 10;
 
 struct FieldInfo {
     std::string name;
@@ -143,6 +144,7 @@ TypeInfo MakeTypeInfo() {
     if (detail::Overrides<decltype(&T::OnRemove), void (Component::*)()>) m |= kMomentRemove;
     if (detail::Overrides<decltype(&T::OnApplicationPause), void (Component::*)(bool)>)
         m |= kMomentApplicationPause;
+    if (detail::Overrides<decltype(&T::OnLateFrame), void (Component::*)()>) m |= kMomentLateFrame;
     info.moments = m;
     if constexpr (std::is_default_constructible_v<T>)
         info.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };

@@ -223,6 +223,7 @@ void World::RunCreation(std::vector<Component*>& pending) {
         const uint32_t m = c->type_->moments;
         if (m & kMomentPhysicsStep) stepList_.push_back(c);
         if (m & kMomentFrame) frameList_.push_back(c);
+        if (m & kMomentLateFrame) lateFrameList_.push_back(c);
         if (m & kMomentFirstFrame) firstFrameList_.push_back(c);
         order.push_back(c->weak_from_this());
     }
@@ -243,6 +244,7 @@ void World::Uncreate(Component& c) {
     ListenersChanged(c);
     std::erase(stepList_, &c);
     std::erase(frameList_, &c);
+    std::erase(lateFrameList_, &c);
     std::erase(firstFrameList_, &c);
 }
 
@@ -322,6 +324,16 @@ void World::RunFrameMoments() {
     }
 }
 
+void World::RunLateFrameMoments(size_t count) {
+    count = std::min(count, lateFrameList_.size());
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = lateFrameList_[i];
+        if (c->removePending_ || !c->object_->activeInHierarchy_) continue;
+        if ((c->type_->moments & kMomentFirstFrame) && !c->started_) continue;
+        c->OnLateFrame();
+    }
+}
+
 void World::Frame(Micros realElapsed) {
     inFrame_ = true;
     time_.BeginFrame(realElapsed);
@@ -337,10 +349,14 @@ void World::Frame(Micros realElapsed) {
         if (physics_) physics_->Step(kPhysicsStep);
     }
     RunFirstFrame();
+    // A component created from here on gets its first late moment in the next frame, as it
+    // gets its first per-frame one.
+    const size_t lateReady = lateFrameList_.size();
     RunFrameMoments();
     routines_.Run(time_);
     if (!time_.Stopped()) delays_.Run(time_.Now());
     tweens_.Advance(time_.Now());
+    RunLateFrameMoments(lateReady);
     if (renderer_) renderer_->Render(*this);
     RunRemovals();
     inFrame_ = false;
@@ -422,6 +438,7 @@ void World::CompactLists() {
     auto gone = [](Component* c) { return c->removePending_ && !c->created_; };
     std::erase_if(stepList_, gone);
     std::erase_if(frameList_, gone);
+    std::erase_if(lateFrameList_, gone);
     std::erase_if(firstFrameList_, gone);
     std::erase_if(batchPending_, gone);
     listsDirty_ = false;

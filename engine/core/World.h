@@ -2,7 +2,7 @@
 // delayed calls, routines, tweens, stored settings, log, random numbers, input, audio, physics,
 // rendering, scenes by build index). One call of Frame first advances game time (the real time
 // since the last frame, at most 0.1 s, times the time scale; none while time is held), then runs
-// the frame's eleven phases in this order:
+// the frame's twelve phases in this order:
 //   1. input            the input source refreshes the pointer and joystick
 //   2. posted work      the main-thread queue: its pumps, then the calls other threads posted
 //                       (runs while game time is stopped or held, too)
@@ -15,9 +15,10 @@
 //   6. routines         timed routines whose wait is over
 //   7. delayed calls    calls now due, in the order they were scheduled
 //   8. tweens           in the order they were started
-//   9. render
-//  10. removals         destroyed objects and components leave the world; OnRemove runs
-//  11. scene load       a requested scene replaces the current one
+//   9. late frame       OnLateFrame, once everything this frame shows has moved (a camera)
+//  10. render
+//  11. removals         destroyed objects and components leave the world; OnRemove runs
+//  12. scene load       a requested scene replaces the current one
 // Work scheduled during a phase runs no earlier than that phase's next pass; removals are the
 // exception: an object destroyed by a removal moment leaves in the same pass.
 // Between frames the program tells the world when it is sent away and when it is back in front
@@ -205,6 +206,9 @@ class World {
     void RunStepMoments();
     void RunFirstFrame();
     void RunFrameMoments();
+    // OnLateFrame of the first `count` components of the list: those there when the per-frame
+    // phase began.
+    void RunLateFrameMoments(size_t count);
 
     // Destroyed last: the objects' components leave the services' lists as they go.
     std::vector<std::shared_ptr<void>> services_;
@@ -233,6 +237,7 @@ class World {
 
     std::vector<Component*> stepList_;
     std::vector<Component*> frameList_;
+    std::vector<Component*> lateFrameList_;
     std::vector<Component*> firstFrameList_;
     std::vector<Component*> batchPending_;
     int batch_ = 0;

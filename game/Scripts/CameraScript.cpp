@@ -14,7 +14,7 @@ void CameraScript::OnCreate() {
     zOffset = group->Position().z - Object().Position().z;
 }
 
-void CameraScript::OnFrame() {
+void CameraScript::OnLateFrame() {
     if (!player) return;
     hw::GameObject& self = Object();
     const hw::Vec3 c = self.Position();

@@ -1,7 +1,8 @@
-// Keeps the level's camera a fixed distance behind the action, placed exactly every frame: during
-// the run it follows the player group's z; when phase two begins it hops over to the carrier in
-// one arc and from then on follows the carrier's x and z. Its height and rotation stay as the
-// scene set them.
+// Keeps the level's camera a fixed distance behind the action, placed exactly every frame once
+// the frame's moves and tweens are done, so that it shows where the followed object is in this
+// frame: during the run it follows the player group's z; when phase two begins it hops over to
+// the carrier in one arc and from then on follows the carrier's x and z. Its height and rotation
+// stay as the scene set them.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -14,7 +15,7 @@ class CameraScript : public hw::Component {
     bool isTransitioning = false;
 
     void OnCreate() override;
-    void OnFrame() override;
+    void OnLateFrame() override;
 
     static void Describe(hw::TypeBuilder<CameraScript>& t);
 };
