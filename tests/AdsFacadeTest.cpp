@@ -174,20 +174,30 @@ TEST(AdsFacade, ASecondFacadeKeepsTheFirstSharedButActivatesItsOwnManagers) {
 }
 
 TEST(AdsFacade, BothNetworksServeOneRequestWithOneAdvertAndOneContinuation) {
+    // Which network shows each request's advert ("" none: the no-advert branch).
     struct Case {
         const char* name;
-        bool appodealFill, admobFill;
-        const char* shown;
+        bool appodealFill, appodealShowable, admobFill;
+        const char* interstitialBy;
+        const char* rewardedBy;
     };
-    for (const Case& c : {Case{"both ready", true, true, "appodeal"},
-                          Case{"only AdMob ready", false, true, "admob"},
-                          Case{"neither ready", false, false, ""}}) {
+    for (const Case& c : {
+             Case{"both ready", true, true, true, "appodeal", "appodeal"},
+             Case{"only AdMob ready", false, true, true, "admob", "admob"},
+             Case{"neither ready", false, true, false, "", ""},
+             // A rewarded video that Appodeal has loaded but cannot show leaves the request to
+             // AdMob, or to the fallback.
+             Case{"Appodeal's video not showable, AdMob ready", true, false, true, "appodeal",
+                  "admob"},
+             Case{"Appodeal's video not showable, AdMob none", true, false, false, "appodeal", ""},
+         }) {
         SCOPED_TRACE(c.name);
         hw::AdSimulationSettings settings;
         for (const char* f : {"interstitial", "rewarded"}) {
             settings.Format(std::string("appodeal.") + f).fill = c.appodealFill;
             settings.Format(std::string("admob.") + f).fill = c.admobFill;
         }
+        settings.Format("appodeal.rewarded").showable = c.appodealShowable;
         AdsScene scene({.appodeal = true, .admob = true}, settings);
         scene.StartAndLoad();
         const size_t before = scene.sim->Record().shows.size();
@@ -196,19 +206,19 @@ TEST(AdsFacade, BothNetworksServeOneRequestWithOneAdvertAndOneContinuation) {
         scene.Run(6);
         Calls reward, second;
         scene.facade->RewardedAds(reward.Action(), second.Action());
-        scene.Run(8);
+        scene.Run(1);
+        EXPECT_FALSE(scene.appodeal->noVideoAvailableText->Object().ActiveSelf())
+            << "no Appodeal no-video notice: the request did not go to a network that cannot show";
+        scene.Run(7);
         const std::vector<std::string> shows(scene.sim->Record().shows.begin() + before,
                                              scene.sim->Record().shows.end());
+        std::vector<std::string> expected;
+        if (*c.interstitialBy) expected.push_back(std::string(c.interstitialBy) + ".interstitial");
+        if (*c.rewardedBy) expected.push_back(std::string(c.rewardedBy) + ".rewarded");
+        EXPECT_EQ(shows, expected) << "one advert per request";
         EXPECT_EQ(call.count, 1);
-        EXPECT_EQ(reward.count + second.count, 1);
-        EXPECT_EQ(second.count, std::string(c.shown).empty() ? 1 : 0);
-        if (std::string(c.shown).empty()) {
-            EXPECT_TRUE(shows.empty());
-        } else {
-            ASSERT_EQ(shows.size(), 2u) << "one advert per request";
-            EXPECT_EQ(shows[0], std::string(c.shown) + ".interstitial");
-            EXPECT_EQ(shows[1], std::string(c.shown) + ".rewarded");
-        }
+        EXPECT_EQ(reward.count, *c.rewardedBy ? 1 : 0);
+        EXPECT_EQ(second.count, *c.rewardedBy ? 0 : 1) << "the fallback when no network can show";
     }
 }
 

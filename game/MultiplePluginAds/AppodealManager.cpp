@@ -76,6 +76,9 @@ bool AppodealManager::IsInterstitialAvailable() {
 bool AppodealManager::IsRewardedVideoAvailable() {
     return Available(ad::REWARDED_VIDEO);
 }
+bool AppodealManager::IsRewardedVideoShowable() {
+    return IsRewardedVideoAvailable() && Sdk().CanShow(ad::REWARDED_VIDEO, "default");
+}
 bool AppodealManager::IsBannerAvailable() {
     return Available(ad::BANNER);
 }

@@ -34,6 +34,9 @@ class AppodealManager : public hw::Component,
     void ShowMREC();
     bool IsInterstitialAvailable();
     bool IsRewardedVideoAvailable();
+    // Whether a rewarded video is loaded and may be shown at the placement "default" now; asks
+    // the network to cache one when none is loaded, as IsRewardedVideoAvailable does.
+    bool IsRewardedVideoShowable();
     bool IsBannerAvailable();
     bool IsMRECAvailable();
 

@@ -50,7 +50,16 @@ void MultipleAdsManager::InterstitialAds(std::function<void()> callBack) {
 
 void MultipleAdsManager::RewardedAds(std::function<void()> callBack,
                                      std::function<void()> secondCallback) {
-    if (appodealAdActivate && appodealManager->IsRewardedVideoAvailable()) {
+    // Alone, Appodeal takes the request with any loaded video and shows its no-video notice for
+    // one it cannot show. With AdMob on too, a network takes it only with a video it can show
+    // now: asked in this same call, just before the show, so a network that takes the request
+    // does not fail to show at once, and the request goes on to AdMob, or to the fallback, where
+    // Appodeal's show would have failed.
+    const auto appodealReady = [this] {
+        return admobAdActivate ? appodealManager->IsRewardedVideoShowable()
+                               : appodealManager->IsRewardedVideoAvailable();
+    };
+    if (appodealAdActivate && appodealReady()) {
         appodealManager->ShowRewardedVideo(std::move(callBack));
         return;
     }

@@ -5,7 +5,8 @@
 // interstitial the action that continues the game, for a rewarded request the reward action and
 // the fallback for when no advert can be offered; exactly one of them runs, at once or when the
 // advert is over. With both networks switched on, a request goes to the first network that has
-// an advert ready (Appodeal, then AdMob), else takes the no-advert branch.
+// an advert ready (Appodeal, then AdMob), else takes the no-advert branch; a rewarded video is
+// ready only when it can be shown now.
 #pragma once
 
 #include <functional>
