@@ -174,12 +174,13 @@ TEST(AdsFacade, ASecondFacadeKeepsTheFirstSharedButActivatesItsOwnManagers) {
 }
 
 TEST(AdsFacade, BothNetworksServeOneRequestWithOneAdvertAndOneContinuation) {
-    // Which network shows each request's advert ("" none: the no-advert branch).
+    // Which network is asked to show each request's advert ("" none: the no-advert branch).
     struct Case {
         const char* name;
         bool appodealFill, appodealShowable, admobFill;
         const char* interstitialBy;
         const char* rewardedBy;
+        bool admobRewardedFails = false;  // AdMob's rewarded advert fails to open
     };
     for (const Case& c : {
              Case{"both ready", true, true, true, "appodeal", "appodeal"},
@@ -190,6 +191,9 @@ TEST(AdsFacade, BothNetworksServeOneRequestWithOneAdvertAndOneContinuation) {
              Case{"Appodeal's video not showable, AdMob ready", true, false, true, "appodeal",
                   "admob"},
              Case{"Appodeal's video not showable, AdMob none", true, false, false, "appodeal", ""},
+             // The network that took the request fails to open its advert: the fallback runs.
+             Case{"Appodeal's video not showable, AdMob's fails to open", true, false, true,
+                  "appodeal", "admob", true},
          }) {
         SCOPED_TRACE(c.name);
         hw::AdSimulationSettings settings;
@@ -198,6 +202,7 @@ TEST(AdsFacade, BothNetworksServeOneRequestWithOneAdvertAndOneContinuation) {
             settings.Format(std::string("admob.") + f).fill = c.admobFill;
         }
         settings.Format("appodeal.rewarded").showable = c.appodealShowable;
+        settings.Format("admob.rewarded").showFails = c.admobRewardedFails;
         AdsScene scene({.appodeal = true, .admob = true}, settings);
         scene.StartAndLoad();
         const size_t before = scene.sim->Record().shows.size();
@@ -217,8 +222,9 @@ TEST(AdsFacade, BothNetworksServeOneRequestWithOneAdvertAndOneContinuation) {
         if (*c.rewardedBy) expected.push_back(std::string(c.rewardedBy) + ".rewarded");
         EXPECT_EQ(shows, expected) << "one advert per request";
         EXPECT_EQ(call.count, 1);
-        EXPECT_EQ(reward.count, *c.rewardedBy ? 1 : 0);
-        EXPECT_EQ(second.count, *c.rewardedBy ? 0 : 1) << "the fallback when no network can show";
+        const bool rewarded = *c.rewardedBy && !c.admobRewardedFails;
+        EXPECT_EQ(reward.count, rewarded ? 1 : 0);
+        EXPECT_EQ(second.count, rewarded ? 0 : 1) << "the fallback when no network can show";
     }
 }
 

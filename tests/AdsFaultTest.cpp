@@ -21,13 +21,14 @@ struct Fault {
     // How often the interstitial's continuation runs in the end.
     int interstitialRuns;
     // Appodeal grants the reward as the video starts; AdMob when the advert closes, so an advert
-    // that fails to open or never closes runs neither (the player asks again).
+    // that never closes runs neither (the player asks again), and one that fails to open runs
+    // the no-advert continuation.
     RewardedRuns appodeal, admob;
 };
 
 const Fault kFaults[] = {
     {"NoFill", [](hw::SimulatedFormat& f) { f.fill = false; }, false, 1, {0, 1}, {0, 1}},
-    {"FailedShow", [](hw::SimulatedFormat& f) { f.showFails = true; }, false, 1, {1, 0}, {0, 0}},
+    {"FailedShow", [](hw::SimulatedFormat& f) { f.showFails = true; }, false, 1, {1, 0}, {0, 1}},
     {"MissingClose",
      [](hw::SimulatedFormat& f) { f.close = Close::missing; },
      false,

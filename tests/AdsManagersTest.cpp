@@ -135,23 +135,28 @@ TEST(AdsAdMob, AnInterstitialThatFailsToOpenStillLetsTheGameGoOn) {
     EXPECT_EQ(CountPrefix(scene.sim->Record().loads, "admob.interstitial"), 2);
 }
 
-TEST(AdsAdMob, ARewardedAdThatFailsToOpenGrantsNothingAndCanBeAskedAgain) {
+TEST(AdsAdMob, ARewardedAdThatFailsToOpenGrantsNothingAndRunsTheFallback) {
     hw::AdSimulationSettings settings;
     settings.Format("admob.rewarded").showFails = true;
     AdsScene scene({.admob = true}, settings);
     scene.StartAndLoad();
     Calls reward, fallback;
     scene.facade->RewardedAds(reward.Action(), fallback.Action());
+    EXPECT_EQ(fallback.count, 0) << "not before the network says the show failed";
     scene.Run(3);
-    EXPECT_EQ(reward.count + fallback.count, 0);
+    EXPECT_EQ(reward.count, 0);
+    EXPECT_EQ(fallback.count, 1) << "the player hears that no advert could be shown";
+    EXPECT_TRUE(scene.AllMain(fallback));
     EXPECT_TRUE(scene.admob->AdmobIsRewardedVideoAvailble()) << "the next one has loaded";
 
     scene.sim->Settings().Format("admob.rewarded").showFails = false;
-    Calls again;
-    scene.facade->RewardedAds(again.Action(), fallback.Action());
+    Calls again, againFallback;
+    scene.facade->RewardedAds(again.Action(), againFallback.Action());
     scene.Run(7);
     EXPECT_EQ(reward.count, 0) << "the failed request's reward was dropped";
+    EXPECT_EQ(fallback.count, 1);
     EXPECT_EQ(again.count, 1);
+    EXPECT_EQ(againFallback.count, 0) << "a shown and closed advert leaves no fallback pending";
     EXPECT_TRUE(scene.Logged("Rewarded ad rewarded the user. Type: coins, amount: 1."));
 }
 

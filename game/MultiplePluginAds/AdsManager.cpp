@@ -1,5 +1,7 @@
 #include "MultiplePluginAds/AdsManager.h"
 
+#include <utility>
+
 #include "MultiplePluginAds/AdManagerText.h"
 #include "engine/backends/ads/AdNetworks.h"
 #include "engine/core/Configuration.h"
@@ -43,10 +45,11 @@ struct AdsManager::FormatRow {
     void (AdsManager::*load)();
     bool showOnLoad;                             // shown as soon as it has loaded
     std::function<void()> AdsManager::*pending;  // run when the ad closes; nullptr: none
-    // An interstitial that fails to open runs its continuation: the game goes on without the
-    // advert rather than waiting for a close that never comes. A rewarded ad that fails drops
-    // it: no reward without the advert, and the player can ask again.
-    bool runPendingOnFailure;
+    // What runs when the ad fails to open; nullptr: nothing. An interstitial runs its
+    // continuation (the pending one): the game goes on without the advert rather than waiting
+    // for a close that never comes. A rewarded ad drops its continuation (no reward without the
+    // advert) and runs the fallback it was shown with.
+    std::function<void()> AdsManager::*onFailure;
     bool reloadAfterClose;  // a fresh ad is loaded after a close or a failed opening
 };
 
@@ -70,7 +73,7 @@ const AdsManager::FormatRow& AdsManager::Row(AdFormat format) {
          &AdsManager::AdmobLoadInterstitialAd,
          false,
          &AdsManager::_onInterstitialClosed,
-         true,
+         &AdsManager::_onInterstitialClosed,
          true},
         {AdFormat::rewarded,
          "Loading the rewarded ad.",
@@ -90,7 +93,7 @@ const AdsManager::FormatRow& AdsManager::Row(AdFormat format) {
          &AdsManager::AdmobLoadRewardedAd,
          false,
          &AdsManager::_onRewardedClosed,
-         false,
+         &AdsManager::_onRewardedFailedToOpen,
          true},
         {AdFormat::rewardedInterstitial,
          "Loading the rewarded interstitial ad.",
@@ -110,7 +113,7 @@ const AdsManager::FormatRow& AdsManager::Row(AdFormat format) {
          &AdsManager::AdmobLoadRewardedInterstitialAd,
          false,
          nullptr,
-         false,
+         nullptr,
          true},
         {AdFormat::appOpen,
          "Loading the app open ad.",
@@ -130,7 +133,7 @@ const AdsManager::FormatRow& AdsManager::Row(AdFormat format) {
          &AdsManager::LoadAppOpenAd,
          true,
          nullptr,
-         false,
+         nullptr,
          false},
     };
     // The rows follow the formats' order.
@@ -305,16 +308,17 @@ void AdsManager::RegisterHandlers(AdFormat format, const Ad& ad) {
 
 void AdsManager::OnClosed(AdFormat format) {
     const FormatRow& row = Row(format);
+    if (row.onFailure && row.onFailure != row.pending) this->*row.onFailure = nullptr;
     if (row.pending) RunAndClear(this->*row.pending);
     if (row.reloadAfterClose) (this->*row.load)();
 }
 
 void AdsManager::OnFailedToOpen(AdFormat format, const hw::admob::AdError&) {
     const FormatRow& row = Row(format);
-    if (row.pending && row.runPendingOnFailure)
-        RunAndClear(this->*row.pending);
-    else if (row.pending)
-        this->*row.pending = nullptr;
+    std::function<void()> run;
+    if (row.onFailure) run = std::exchange(this->*row.onFailure, nullptr);
+    if (row.pending) this->*row.pending = nullptr;
+    if (run) run();
     if (row.reloadAfterClose) (this->*row.load)();
 }
 
@@ -354,12 +358,14 @@ void AdsManager::AdmobShowInterstitialAd(std::function<void()> onClosed) {
     GetLog().Error("Interstitial ad is not ready yet.");
 }
 
-void AdsManager::AdmobShowRewardedAd(std::function<void()> onClosed) {
+void AdsManager::AdmobShowRewardedAd(std::function<void()> onClosed,
+                                     std::function<void()> onFailedToOpen) {
     if (!AdmobIsRewardedVideoAvailble()) {
         if (onClosed) onClosed();
         return;
     }
     _onRewardedClosed = std::move(onClosed);
+    _onRewardedFailedToOpen = std::move(onFailedToOpen);
     _rewardedAd->Show(OnMain<hw::admob::Reward>([](AdsManager& m, hw::admob::Reward reward) {
         m.GetLog().Info(
             Fill(Row(AdFormat::rewarded).rewardLine, reward.type, NumberText(reward.amount)));

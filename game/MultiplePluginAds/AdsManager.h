@@ -8,7 +8,9 @@
 //
 // An interstitial that fails to open runs its pending continuation (the game goes on without
 // it); a rewarded ad that fails to open drops its pending continuation without granting the
-// reward, so the player can ask again. The unit ids come from the game's configuration.
+// reward and runs the fallback it was shown with instead (the facade's no-advert branch), so a
+// rewarded request still ends in exactly one continuation. The unit ids come from the game's
+// configuration.
 #pragma once
 
 #include <functional>
@@ -45,7 +47,9 @@ class AdsManager : public hw::Component {
     void AdmobShowInterstitialAd(std::function<void()> onClosed);
     bool AdmobIsInterstitialAvailble() const;
     void AdmobLoadRewardedAd();
-    void AdmobShowRewardedAd(std::function<void()> onClosed);
+    // onFailedToOpen runs instead of onClosed when the ad fails to open; either may be empty.
+    void AdmobShowRewardedAd(std::function<void()> onClosed,
+                             std::function<void()> onFailedToOpen = nullptr);
     bool AdmobIsRewardedVideoAvailble() const;
     void AdmobLoadRewardedInterstitialAd();
     bool AdmobIsRewardedInterstitiralAvailable() const;
@@ -92,4 +96,5 @@ class AdsManager : public hw::Component {
     Ad appOpenAd;
     std::function<void()> _onInterstitialClosed;
     std::function<void()> _onRewardedClosed;
+    std::function<void()> _onRewardedFailedToOpen;
 };

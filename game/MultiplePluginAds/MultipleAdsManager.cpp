@@ -64,7 +64,7 @@ void MultipleAdsManager::RewardedAds(std::function<void()> callBack,
         return;
     }
     if (admobAdActivate && adsManager->AdmobIsRewardedVideoAvailble()) {
-        adsManager->AdmobShowRewardedAd(std::move(callBack));
+        adsManager->AdmobShowRewardedAd(std::move(callBack), std::move(secondCallback));
         return;
     }
     secondCallback();

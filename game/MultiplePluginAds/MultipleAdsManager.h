@@ -6,7 +6,7 @@
 // the fallback for when no advert can be offered; exactly one of them runs, at once or when the
 // advert is over. With both networks switched on, a request goes to the first network that has
 // an advert ready (Appodeal, then AdMob), else takes the no-advert branch; a rewarded video is
-// ready only when it can be shown now.
+// ready only when it can be shown now. A rewarded advert that fails to open runs the fallback.
 #pragma once
 
 #include <functional>
