@@ -41,7 +41,9 @@ TEST(AdsConfiguration, TheShippedKeyAndUnitIdsHaveTheNetworksShapes) {
             ++ids;
         }
     EXPECT_EQ(ids, 10);
-    EXPECT_EQ(config.Values().size(), 11u) << "the key and the ten ids, nothing else";
+    EXPECT_EQ(config.Get("appOpenAdsPerStart"), "1");
+    EXPECT_EQ(config.Get("interstitialMinSeconds"), "60");
+    EXPECT_EQ(config.Values().size(), 13u) << "the key, the ten ids and two limits, nothing else";
 }
 
 // The shipped file with one line changed (or "" for the whole file).
@@ -73,6 +75,14 @@ TEST(AdsConfiguration, AFileOfTheWrongShapeIsRefusedNamingTheKeyButNotItsValue) 
           Case{ShippedWith(unit, "bannarID18Below = ca-app-pub-0000000000000000/2000000001"),
                "line 15: unknown key \"bannarID18Below\"", "0000000000000000/2000000001"},
           Case{ShippedWith(unit, "bannarId18Below"), "line 15: expected key = value", ""},
+          Case{ShippedWith("appOpenAdsPerStart = 1", "appOpenAdsPerStart = -1"),
+               "appOpenAdsPerStart: expected a whole number from 0 to 100", ""},
+          Case{ShippedWith("appOpenAdsPerStart = 1", "appOpenAdsPerStart = 101"),
+               "appOpenAdsPerStart: expected a whole number", ""},
+          Case{ShippedWith("interstitialMinSeconds = 60", "interstitialMinSeconds = 1e3"),
+               "interstitialMinSeconds: expected a whole number of seconds", ""},
+          Case{ShippedWith("interstitialMinSeconds = 60", ""), "interstitialMinSeconds is missing",
+               ""},
           Case{ShippedWith("# AdMob", "# AdMob"), "", ""}}) {
         SCOPED_TRACE(c.text.substr(0, 80));
         hw::MemoryAssets assets;
@@ -94,6 +104,7 @@ TEST(AdsConfiguration, NeitherTheLogNorADumpShowsTheKeyOrTheUnitIds) {
     scene.Run(5);
     const std::string dump = hw::DumpWorld(scene.world).dump();
     for (const auto& [key, value] : hw::Configuration::Of(scene.world).Values()) {
+        if (key == "appOpenAdsPerStart" || key == "interstitialMinSeconds") continue;  // no secret
         ASSERT_FALSE(value.empty()) << key;
         EXPECT_EQ(dump.find(value), std::string::npos) << key;
         for (const auto& line : scene.world.GetLog().Lines())

@@ -228,4 +228,34 @@ TEST(AdsFacade, BothNetworksServeOneRequestWithOneAdvertAndOneContinuation) {
     }
 }
 
+// With both networks on, one banner is up at a time, whoever has one: AdMob's while Appodeal has
+// none loaded, Appodeal's from the first banner request that finds its loaded (the second menu
+// visit), and never both, over visits that start the networks again.
+TEST(AdsFacade, BothNetworksPutUpOneBannerAtATime) {
+    struct Case {
+        const char* name;
+        bool appodealFill;
+        std::vector<std::string> firstVisit, laterVisits;
+    };
+    for (const Case& c : {Case{"Appodeal fills", true, {"admob"}, {"appodeal"}},
+                          Case{"Appodeal has none", false, {"admob"}, {"admob"}}}) {
+        SCOPED_TRACE(c.name);
+        hw::AdSimulationSettings settings;
+        settings.Format("appodeal.banner").fill = c.appodealFill;
+        AdsScene scene({.appodeal = true, .admob = true}, settings);
+        scene.StartAndLoad();
+        EXPECT_EQ(scene.sim->Banners(), c.firstVisit);
+        for (int visit = 2; visit <= 4; ++visit) {
+            SCOPED_TRACE("visit " + std::to_string(visit));
+            // A menu visit wakes the age screen, which starts the networks again.
+            scene.facade->AdsInitialization();
+            for (int frame = 0; frame < 60 * 4; ++frame) {
+                scene.Run(1.0 / 60);
+                ASSERT_LE(scene.sim->Banners().size(), 1u) << "frame " << frame;
+            }
+            EXPECT_EQ(scene.sim->Banners(), c.laterVisits);
+        }
+    }
+}
+
 }  // namespace

@@ -176,14 +176,17 @@ TEST(AdsAdMob, BannerLoadWithoutABannerCreatesOneAndLoadsItTwice) {
     EXPECT_TRUE(scene.sim->Banners().empty());
 }
 
-TEST(AdsAdMob, EachInitialisationShowsOneAppOpenAdAsSoonAsItLoads) {
+TEST(AdsAdMob, AnAppOpenAdShowsAsSoonAsItLoadsOncePerStartOfTheGame) {
     AdsScene scene({.admob = true});
-    scene.StartAndLoad();
     scene.facade->AdsInitialization();
     scene.Run(0.2);
     EXPECT_EQ(scene.sim->Showing(), "admob.appOpen");
     scene.Run(5);
-    EXPECT_EQ(CountPrefix(scene.sim->Record().shows, "admob.appOpen"), 2);
+    scene.facade->AdsInitialization();
+    scene.Run(5);
+    EXPECT_EQ(CountPrefix(scene.sim->Record().shows, "admob.appOpen"), 1);
+    EXPECT_EQ(CountPrefix(scene.sim->Record().loads, "admob.appOpen"), 1)
+        << "the second initialisation loads none it could not show";
     EXPECT_EQ(scene.sim->Record().admobInitializations, 2);
     EXPECT_EQ(scene.sim->Banners(), std::vector<std::string>{"admob"});
 }

@@ -1,6 +1,7 @@
 #include "engine/core/Configuration.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/core/AssetSource.h"
 #include "engine/core/TextFile.h"
@@ -24,6 +25,15 @@ bool IsAppKey(std::string_view key) {
     return key.size() == 48 && AllOf(key, IsLowerHex);
 }
 
+// A whole number from 0 to `max`, in plain digits.
+template <int max>
+bool IsWholeUpTo(std::string_view text) {
+    int value = 0;
+    return !text.empty() && text.size() <= 6 && AllOf(text, IsDigit) &&
+           std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc() &&
+           value <= max;
+}
+
 // Every key of the file, with the shape its value must have.
 struct Expected {
     const char* key;
@@ -43,6 +53,8 @@ const Expected kExpected[] = {
     {"rewardedId18Below", Configuration::IsAdUnitId, kUnitIdShape},
     {"rewardedInterstatialId18Below", Configuration::IsAdUnitId, kUnitIdShape},
     {"appopenAdId18Below", Configuration::IsAdUnitId, kUnitIdShape},
+    {"appOpenAdsPerStart", IsWholeUpTo<100>, "a whole number from 0 to 100"},
+    {"interstitialMinSeconds", IsWholeUpTo<86400>, "a whole number of seconds from 0 to 86400"},
 };
 
 }  // namespace

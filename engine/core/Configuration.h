@@ -1,5 +1,6 @@
 // The configuration supplied with the game: settings that are neither scene data nor stored
-// settings (the ad networks' application key and ad unit ids), read once per world from
+// settings (the ad networks' application key and ad unit ids, and how often the adverts the
+// player did not ask for may come), read once per world from
 // config/game.cfg of the program's asset source (a SettingsFile). Values are never written to
 // the log or a dump, not even in the message about a value of the wrong shape.
 #pragma once
@@ -23,9 +24,9 @@ class Configuration {
     // The file's name in the asset source.
     static std::string DefaultPath();
     // The game's file read from `source` and checked: it holds exactly the keys the game needs
-    // (APP_KEY, 48 lowercase hexadecimal characters, and the ten ad unit ids), each of its
-    // network's shape. Nothing otherwise, with the reason in `error`, which names the file, the
-    // line and the key.
+    // (APP_KEY, 48 lowercase hexadecimal characters, the ten ad unit ids, each of its network's
+    // shape, and the two advert limits, whole numbers). Nothing otherwise, with the reason in
+    // `error`, which names the file, the line and the key.
     static std::optional<SettingsFile> Read(const AssetSource& source, std::string& error);
     // An AdMob ad unit id: "ca-app-pub-", 16 digits, "/", 10 digits.
     static bool IsAdUnitId(std::string_view id);

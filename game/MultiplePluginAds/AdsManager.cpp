@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "MultiplePluginAds/AdManagerText.h"
+#include "MultiplePluginAds/AdPacing.h"
 #include "engine/backends/ads/AdNetworks.h"
 #include "engine/core/Configuration.h"
 #include "engine/core/World.h"
@@ -200,7 +201,8 @@ void AdsManager::SetConfiguration() {
 
 void AdsManager::InatalizeAds() {
     SetMediationConsent();
-    LoadAppOpenAd();
+    // No app-open advert is loaded that could not be shown.
+    if (AdPacing::Of(GetWorld()).MayShowAppOpen()) LoadAppOpenAd();
     AdmobCreateBannerView();
     AdmobLoadInterstitialAd();
     AdmobLoadRewardedAd();
@@ -382,8 +384,14 @@ void AdsManager::AdmobShowRewardedInterstitialAd() {
 }
 
 void AdsManager::ShowAppOpenAd() {
+    AdPacing& pacing = AdPacing::Of(GetWorld());
+    if (!pacing.MayShowAppOpen()) {
+        GetLog().Info("App open ad not shown: enough were shown since the game started.");
+        return;
+    }
     if (appOpenAd && appOpenAd->CanShowAd()) {
         GetLog().Info("Showing app open ad.");
+        pacing.AppOpenShown();
         appOpenAd->Show();
         return;
     }

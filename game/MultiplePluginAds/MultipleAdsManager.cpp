@@ -1,11 +1,13 @@
 #include "MultiplePluginAds/MultipleAdsManager.h"
 
+#include "MultiplePluginAds/AdPacing.h"
 #include "MultiplePluginAds/AdsManager.h"
 #include "MultiplePluginAds/AppodealManager.h"
 #include "engine/core/World.h"
 
 void MultipleAdsManager::OnCreate() {
-    Instance(GetWorld()).Claim(*this, hw::LaterInstance::staysInItsScene);
+    if (Instance(GetWorld()).Claim(*this, hw::LaterInstance::staysInItsScene))
+        AdPacing::Of(GetWorld()).BeginRun(GetStore().HasKey("UserAge"));
     if (appodealAdActivate) {
         appodealManager->Object().SetActive(true);
         appodealManager->childAge = childAge;
@@ -31,17 +33,37 @@ void MultipleAdsManager::AdsInitialization() {
 
 void MultipleAdsManager::BannerAds() {
     if (ChildRuleStops()) return;
+    if (appodealAdActivate && admobAdActivate) {
+        // One banner at a time, by the order of the full-screen adverts: Appodeal's when it has
+        // one loaded (asking caches one when it has none), else AdMob's.
+        if (appodealManager->IsBannerAvailable()) {
+            adsManager->AdmobBannarDestroyAd();
+            appodealManager->ShowBanner();
+        } else {
+            appodealManager->HideBanner();
+            adsManager->AdmobBannarLoadAd();
+        }
+        return;
+    }
     if (appodealAdActivate) appodealManager->ShowBanner();
     if (admobAdActivate) adsManager->AdmobBannarLoadAd();
 }
 
 void MultipleAdsManager::InterstitialAds(std::function<void()> callBack) {
-    // One request, one advert at most, one run of the continuation.
+    // One request, one advert at most, one run of the continuation; none within the minimum
+    // interval after the last one.
+    AdPacing& pacing = AdPacing::Of(GetWorld());
+    if (!pacing.MayShowInterstitial()) {
+        callBack();
+        return;
+    }
     if (appodealAdActivate && appodealManager->IsInterstitialAvailable()) {
+        pacing.InterstitialShown();
         appodealManager->ShowInterstitial(std::move(callBack));
         return;
     }
     if (admobAdActivate && adsManager->AdmobIsInterstitialAvailble()) {
+        pacing.InterstitialShown();
         adsManager->AdmobShowInterstitialAd(std::move(callBack));
         return;
     }

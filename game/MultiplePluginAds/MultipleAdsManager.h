@@ -7,6 +7,9 @@
 // advert is over. With both networks switched on, a request goes to the first network that has
 // an advert ready (Appodeal, then AdMob), else takes the no-advert branch; a rewarded video is
 // ready only when it can be shown now. A rewarded advert that fails to open runs the fallback.
+// With both on, the banner is the first network's that has one loaded, and only that one is up.
+// Interstitials keep a minimum interval, and app-open adverts come at most once in a run of the
+// game and never in the run that asked the age (AdPacing.h).
 #pragma once
 
 #include <functional>
