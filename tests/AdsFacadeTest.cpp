@@ -258,4 +258,36 @@ TEST(AdsFacade, BothNetworksPutUpOneBannerAtATime) {
     }
 }
 
+// The answer about personalised adverts reaches both networks when they start and whenever it
+// changes: personalised only for an adult who said yes; unanswered, or for a child, never.
+TEST(AdsFacade, TheConsentAnswerReachesBothNetworks) {
+    struct Case {
+        const char* name;
+        int age;
+        std::optional<int> answer;  // stored "AdsPersonalised"
+        bool personalised;
+    };
+    for (const Case& c :
+         {Case{"adult, yes", 30, 1, true}, Case{"adult, no", 30, 0, false},
+          Case{"adult, unanswered", 30, std::nullopt, false}, Case{"child, yes", 13, 1, false}}) {
+        SCOPED_TRACE(c.name);
+        AdsScene scene({.appodeal = true, .admob = true}, {}, c.age);
+        if (c.answer) scene.world.GetStore().SetInt("AdsPersonalised", *c.answer);
+        scene.StartAndLoad();
+        const auto& record = scene.sim->Record();
+        EXPECT_EQ(record.consent.at("gdpr.consent"), c.personalised);
+        EXPECT_EQ(record.consent.at("privacy.consent"), c.personalised);
+        EXPECT_EQ(record.appodealConsent, std::optional<bool>(c.personalised));
+        EXPECT_EQ(scene.facade->IsAdult(), c.age > 13);
+
+        // The player changes the answer from the menu.
+        scene.world.GetStore().SetInt("AdsPersonalised", c.personalised ? 0 : 1);
+        scene.facade->ConsentChanged();
+        const bool now = !c.personalised && c.age > 13;
+        EXPECT_EQ(record.consent.at("gdpr.consent"), now);
+        EXPECT_EQ(record.consent.at("privacy.consent"), now);
+        EXPECT_EQ(record.appodealConsent, std::optional<bool>(now));
+    }
+}
+
 }  // namespace

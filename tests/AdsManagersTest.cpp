@@ -39,14 +39,16 @@ TEST(AdsAdMob, TheStoredAgePicksTheAudiencesUnitIdsAtTheChildAge) {
     }
 }
 
-TEST(AdsAdMob, StartingSetsBothConsentFlagsAndLogsTheAdapters) {
+TEST(AdsAdMob, StartingSetsBothConsentFlagsFromTheAnswerAndLogsTheAdapters) {
     for (bool ready : {true, false}) {
         hw::AdSimulationSettings settings;
         settings.adapterReady = ready;
         AdsScene scene({.admob = true}, settings);
         scene.StartAndLoad();
-        EXPECT_EQ(scene.sim->Record().consent,
-                  (std::map<std::string, bool>{{"gdpr.consent", true}, {"privacy.consent", true}}));
+        EXPECT_EQ(
+            scene.sim->Record().consent,
+            (std::map<std::string, bool>{{"gdpr.consent", false}, {"privacy.consent", false}}))
+            << "not personalised: the player has not answered";
         EXPECT_TRUE(scene.Logged(ready ? "Adapter: SimulatedMediationAdapter is initialized."
                                        : "Adapter: SimulatedMediationAdapter not ready."));
     }

@@ -426,4 +426,27 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LevelLayout,
                                     std::to_string(int(info.param.y));
                          });
 
+// The question about personalised adverts, asked over the main menu: nothing of it overlaps and
+// all of it is on the screen above the banner, at every size.
+TEST(ConsentLayout, TheQuestionFitsAtEverySize) {
+    for (const Vec2 size :
+         {Vec2(540, 960), Vec2(720, 1280), Vec2(1080, 2400), Vec2(960, 540), Vec2(300, 533)}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        hw::World world;
+        world.GetLog().SetEcho(false);
+        world.GetStore().SetInt("UserAge", 30);  // an adult who has not answered yet
+        hw::AdSimulation::Install(world, {});
+        ASSERT_TRUE(gametest::StartShippedScene(world, BuildIndex::kMainMenu));
+        world.SetScreenSize(size);
+        hw::RunHeadlessFrames(world, 240);  // the opening advert comes and goes; the banner stays
+        const hw::GameObject* card = world.FindByName("ConsentCard");
+        ASSERT_TRUE(card && card->ActiveInHierarchy());
+        InterfaceLayout layout(world);
+        layout.Gather();
+        std::string problems;
+        for (const std::string& p : layout.Problems()) problems += p + "\n";
+        EXPECT_TRUE(problems.empty()) << problems;
+    }
+}
+
 }  // namespace

@@ -33,7 +33,11 @@ class Screen {
   public:
     explicit Screen(hw::Vec2 size, std::optional<int> age = 30, bool adsWaitForTheirClose = false) {
         world.GetLog().SetEcho(false);
-        if (age) world.GetStore().SetInt("UserAge", *age);
+        if (age) {
+            world.GetStore().SetInt("UserAge", *age);
+            // A returning player has answered the question about personalised adverts too.
+            world.GetStore().SetInt("AdsPersonalised", 0);
+        }
         hw::AdSimulationSettings settings;
         settings.interactive = adsWaitForTheirClose;
         ads = &hw::AdSimulation::Install(world, settings);
@@ -291,6 +295,63 @@ TEST(PauseCard, IsWholeWhenTheGameComesBackFromTheBackground) {
         EXPECT_FALSE(level.Open("PausePanel"));
         EXPECT_EQ(level.world.Time().TimeScale(), 1.0);
     }
+}
+
+// After the age screen an adult is asked once whether adverts may be personalised: at every size
+// the question is on the screen above the banner and its buttons take presses, and the answer is
+// stored and reaches both networks; the menu's ADS button asks again. A child is never asked, and
+// the button is not there. (GameLayoutTest holds the question's parts apart.)
+TEST(Consent, AnAdultIsAskedOnceAfterTheAgeScreenAtEverySize) {
+    for (const hw::Vec2 size : kSizes) {
+        SCOPED_TRACE(SizeName(size));
+        Screen menu(size, std::nullopt);
+        ASSERT_TRUE(menu.Start(BuildIndex::kMainMenu));
+        menu.Run(0.5);
+        EXPECT_FALSE(menu.Open("Dialog"));
+        menu.Tap("ConfirmButton");  // the slider starts at 18
+        ASSERT_EQ(menu.world.GetStore().GetInt("UserAge"), 18);
+        menu.Run(1);
+        EXPECT_EQ(menu.ads->Showing(), "") << "no app-open advert in the start that asked the age";
+        ASSERT_TRUE(menu.Open("ConsentCard"));
+        const auto& consent = menu.ads->Record().consent;
+        EXPECT_FALSE(consent.at("gdpr.consent")) << "nothing personalised before the answer";
+        EXPECT_EQ(menu.ads->Record().appodealConsent, std::optional<bool>(false));
+
+        EXPECT_TRUE(menu.Inside(menu.RectOf("ConsentCard")));
+        EXPECT_TRUE(menu.Pressable("ConsentYes"));
+        EXPECT_TRUE(menu.Pressable("ConsentNo"));
+        EXPECT_FALSE(menu.Pressable("PlayButton")) << "the question takes every press";
+
+        menu.Tap("ConsentYes");
+        EXPECT_FALSE(menu.Open("Dialog"));
+        EXPECT_EQ(menu.world.GetStore().GetInt("AdsPersonalised"), 1);
+        EXPECT_TRUE(consent.at("gdpr.consent"));
+        EXPECT_TRUE(consent.at("privacy.consent"));
+        EXPECT_EQ(menu.ads->Record().appodealConsent, std::optional<bool>(true));
+
+        // Changed from the menu.
+        menu.Run(0.5);
+        EXPECT_TRUE(menu.Inside(menu.RectOf("AdsButton")));
+        for (const char* other : {"PlayButton", "QuitButton", "SoundToggle"})
+            EXPECT_FALSE(Overlap(menu.RectOf("AdsButton"), menu.RectOf(other))) << other;
+        ASSERT_TRUE(menu.Pressable("AdsButton"));
+        menu.Tap("AdsButton");
+        ASSERT_TRUE(menu.Open("Dialog"));
+        menu.Tap("ConsentNo");
+        EXPECT_FALSE(menu.Open("Dialog"));
+        EXPECT_EQ(menu.world.GetStore().GetInt("AdsPersonalised"), 0);
+        EXPECT_FALSE(consent.at("gdpr.consent"));
+        EXPECT_EQ(menu.ads->Record().appodealConsent, std::optional<bool>(false));
+    }
+
+    // A child: no question and no button (the menu starts no network for a child at all).
+    Screen child({540, 960}, 10);
+    child.world.GetStore().SetInt("AdsPersonalised", 1);
+    ASSERT_TRUE(child.Start(BuildIndex::kMainMenu));
+    child.Run(3);
+    EXPECT_FALSE(child.Open("Dialog"));
+    EXPECT_FALSE(child.Open("AdsButton"));
+    EXPECT_TRUE(child.ads->Record().consent.empty());
 }
 
 }  // namespace

@@ -343,6 +343,46 @@ TEST(Program, QuitFromTheMainMenuEndsAHeadlessRun) {
     EXPECT_LT(dump["frame"], 30);
 }
 
+// The answer about personalised adverts, given in one run of the game, holds in the next on the
+// same store: the question is not asked again and both networks are told it from the start.
+TEST(Program, TheConsentAnswerSurvivesARelaunchAndReachesBothNetworks) {
+    const std::string store = test::TestFile("frontend_consent.db");
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((store + suffix).c_str());
+    {
+        Log log;
+        OpenSqliteStore(store, log)->SetInt("UserAge", 30);
+    }
+    auto asked = [](const nlohmann::json& dump) {
+        const nlohmann::json* dialog = test::FindObject(dump, "/Consent/Dialog");
+        return dialog && (*dialog)["activeInHierarchy"].get<bool>();
+    };
+    auto logged = [](const nlohmann::json& dump, const std::string& line) {
+        for (const nlohmann::json& entry : dump["log"])
+            if (entry.dump().find(line) != std::string::npos) return true;
+        return false;
+    };
+    const nlohmann::json waiting = RunForDump("--frames 10 --scene 1 --store " + store);
+    ASSERT_TRUE(waiting.is_object());
+    EXPECT_TRUE(asked(waiting)) << "an adult without an answer is asked";
+    EXPECT_TRUE(logged(waiting, "Mediation consent: False"));
+    // YES, once the opening advert has gone: the card's left button, over the banner's strip
+    // (540x960, the card 330 units high in the middle of the screen above the banner).
+    const std::string yes = WriteScript("frontend_consent.txt", "3.00 down 170 540\n3.05 up\n");
+    const nlohmann::json answered =
+        RunForDump("--frames 200 --scene 1 --store " + store + " --input " + yes);
+    ASSERT_TRUE(answered.is_object());
+    EXPECT_FALSE(asked(answered));
+    EXPECT_TRUE(logged(answered, "Mediation consent: True"));
+    EXPECT_TRUE(logged(answered, "User consent: True"));
+
+    const nlohmann::json relaunched = RunForDump("--frames 10 --scene 1 --store " + store);
+    ASSERT_TRUE(relaunched.is_object());
+    EXPECT_FALSE(asked(relaunched)) << "asked once";
+    EXPECT_TRUE(logged(relaunched, "Mediation consent: True"));
+    EXPECT_TRUE(logged(relaunched, "User consent: True"));
+    EXPECT_FALSE(logged(relaunched, "Mediation consent: False"));
+}
+
 // The sound switch of the main menu, turned off in one run of the game, is still off in the
 // next on the same store: its mark shows and the level plays no sound.
 TEST(Program, TheSoundSwitchSurvivesARelaunch) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "MultiplePluginAds/AdConsent.h"
 #include "MultiplePluginAds/AdManagerText.h"
 #include "MultiplePluginAds/AdPacing.h"
 #include "engine/backends/ads/AdNetworks.h"
@@ -209,9 +210,15 @@ void AdsManager::InatalizeAds() {
 }
 
 void AdsManager::SetMediationConsent() {
-    // Set without asking the player; a consent screen must decide these before any release.
-    Sdk().SetMediationConsent("gdpr.consent", true);
-    Sdk().SetMediationConsent("privacy.consent", true);
+    // Personalised only for an adult who said yes; unanswered, nothing personalised is asked for.
+    const bool personalised = AdConsent::Personalised(GetStore(), childAge);
+    GetLog().Info(std::string("Mediation consent: ") + BoolText(personalised));
+    Sdk().SetMediationConsent("gdpr.consent", personalised);
+    Sdk().SetMediationConsent("privacy.consent", personalised);
+}
+
+void AdsManager::UpdateConsent() {
+    SetMediationConsent();
 }
 
 // --- banner ----------------------------------------------------------------------------------

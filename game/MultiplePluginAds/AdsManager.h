@@ -55,6 +55,8 @@ class AdsManager : public hw::Component {
     bool AdmobIsRewardedInterstitiralAvailable() const;
     void LoadAppOpenAd();
     void ShowAppOpenAd();
+    // Sets the mediated network's consent flags from the stored answer (AdConsent.h).
+    void UpdateConsent();
 
     static void Describe(hw::TypeBuilder<AdsManager>& t);
 

@@ -51,12 +51,14 @@ void Age::Confirm() {
     GetStore().SetInt("UserAge", years);
     StartAdvertising(GetWorld());
     Object().SetActive(false);
+    if (AdConsent* question = consent.Get()) question->AskIfUnanswered();
 }
 
 void Age::Describe(hw::TypeBuilder<Age>& t) {
     t.Name("Age")
         .Field("age", &Age::age)
         .Field("ageText", &Age::ageText)
+        .Field("consent", &Age::consent)
         .Method("Confirm", &Age::Confirm);
 }
 

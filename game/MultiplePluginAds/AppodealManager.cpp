@@ -1,5 +1,6 @@
 #include "MultiplePluginAds/AppodealManager.h"
 
+#include "MultiplePluginAds/AdConsent.h"
 #include "MultiplePluginAds/AdManagerText.h"
 #include "engine/backends/ads/AdNetworks.h"
 #include "engine/core/Configuration.h"
@@ -37,7 +38,15 @@ void AppodealManager::SetConfiguration() {
     if (GetStore().HasKey("UserAge")) InitializeAds();
 }
 
+void AppodealManager::UpdateConsent() {
+    const bool personalised = AdConsent::Personalised(GetStore(), childAge);
+    GetLog().Info(std::string("User consent: ") + BoolText(personalised));
+    Sdk().UpdateConsent(personalised);
+}
+
 void AppodealManager::InitializeAds() {
+    // The consent goes first: the network asks for nothing before it knows it.
+    UpdateConsent();
     Sdk().SubscribeInitializationFinished(
         [&queue = GetWorld().MainQueue(), self = Handle<AppodealManager>()](
             ad::AppodealSdk* sender, const ad::SdkInitializedEventArgs& e) {

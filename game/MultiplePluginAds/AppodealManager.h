@@ -26,6 +26,8 @@ class AppodealManager : public hw::Component,
     void OnCreate() override;
 
     void SetConfiguration();
+    // Passes the stored answer about personalised adverts to the network (AdConsent.h).
+    void UpdateConsent();
     void ShowInterstitial(std::function<void()> onClosed);
     void ShowRewardedVideo(std::function<void()> onRewardedComplete);
     hw::Routine NoVideoAvailable();

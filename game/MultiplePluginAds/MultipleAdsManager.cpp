@@ -24,6 +24,16 @@ bool MultipleAdsManager::ChildRuleStops() const {
     return !store.HasKey("UserAge") || store.GetInt("UserAge") <= childAge;
 }
 
+bool MultipleAdsManager::IsAdult() const {
+    const hw::Store& store = GetStore();
+    return store.HasKey("UserAge") && store.GetInt("UserAge") > childAge;
+}
+
+void MultipleAdsManager::ConsentChanged() {
+    if (admobAdActivate) adsManager->UpdateConsent();
+    if (appodealAdActivate) appodealManager->UpdateConsent();
+}
+
 void MultipleAdsManager::AdsInitialization() {
     if (ChildRuleStops()) return;
     if (admobAdActivate) adsManager->InitializeGoogleMobileAds();

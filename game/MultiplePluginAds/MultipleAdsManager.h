@@ -39,6 +39,12 @@ class MultipleAdsManager : public hw::Component {
     void InterstitialAds(std::function<void()> callBack);
     void RewardedAds(std::function<void()> callBack, std::function<void()> secondCallback);
 
+    // Whether the stored age is above childAge: the player is asked whether adverts may be
+    // personalised (AdConsent.h).
+    bool IsAdult() const;
+    // Hands the stored answer about personalised adverts to the enabled networks.
+    void ConsentChanged();
+
     static void Describe(hw::TypeBuilder<MultipleAdsManager>& t);
 
   private:

@@ -60,7 +60,8 @@ struct AdSimulationRecord {
     int appodealInitializations = 0;
     std::string appodealKey;
     int appodealTypes = 0;
-    std::map<std::string, bool> consent;
+    std::map<std::string, bool> consent;  // AdMob's flags for the mediated network
+    std::optional<bool> appodealConsent;
     std::optional<bool> childDirected;
     std::vector<std::string> loads;  // "admob.interstitial <unit id>", "appodeal.banner"
     int bannerLoadRequests = 0;      // AdMob BannerView::LoadAd calls

@@ -68,6 +68,8 @@ class AppodealSdk {
     virtual void SetInterstitialCallbacks(std::shared_ptr<InterstitialAdListener> listener) = 0;
     virtual void SetRewardedVideoCallbacks(std::shared_ptr<RewardedVideoAdListener> listener) = 0;
     virtual void SetChildDirectedTreatment(bool value) = 0;
+    // Whether the user agreed that adverts may be personalised (the network's consent).
+    virtual void UpdateConsent(bool hasConsent) = 0;
     virtual bool IsLoaded(int adType) = 0;
     virtual bool CanShow(int adType, const std::string& placement) = 0;
     virtual void Cache(int adType) = 0;

@@ -34,6 +34,7 @@ class SimulatedAppodeal : public appodeal::AppodealSdk {
         rewardedListener_ = std::move(l);
     }
     void SetChildDirectedTreatment(bool value) override { sim_.record.childDirected = value; }
+    void UpdateConsent(bool hasConsent) override { sim_.record.appodealConsent = hasConsent; }
     bool IsLoaded(int adType) override { return (loaded_ & adType) != 0; }
     bool CanShow(int adType, const std::string& placement) override {
         return IsLoaded(adType) && placement == "default" && Settings(adType).showable;
