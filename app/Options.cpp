@@ -42,12 +42,15 @@ constexpr const char* kRunUsage =
 constexpr const char* kLintUsage = "       hatchway lint [FILES...]\n";
 constexpr const char* kAutoplayUsage =
     "       hatchway autoplay [LEVEL...] [--lose] [--seed S] [--store FILE] [--trace FILE]\n"
-    "                [--record FILE]\n";
+    "                [--record FILE]\n"
+    "       hatchway autoplay [LEVEL...] --report FILE [--runs N] [--seed S]\n";
 constexpr const char* kVersionUsage = "       hatchway --version\n";
 
 // The flags autoplay takes (besides its level numbers and --lose), and those only a window uses.
-constexpr std::string_view kAutoplayFlags[] = {"--seed",   "--store", "--trace",
-                                               "--record", "--help",  "-h"};
+constexpr std::string_view kAutoplayFlags[] = {"--seed",   "--store", "--trace", "--record",
+                                               "--report", "--runs",  "--help",  "-h"};
+// The flags a report takes: it plays many games, each with a memory store and a seed of its own.
+constexpr std::string_view kReportFlags[] = {"--seed", "--report", "--runs", "--help", "-h"};
 constexpr std::string_view kWindowFlags[] = {"--screenshot", "--fps", "--gles", "--fps-cap"};
 
 template <size_t N>
@@ -57,8 +60,15 @@ bool Listed(const std::string_view (&list)[N], std::string_view flag) {
 
 // Why the command does not take a flag that was given, or "".
 std::string Misplaced(const Options& o, const std::vector<std::string>& given) {
+    if (o.autoplayLose && !o.reportFile.empty())
+        return "autoplay --report does not take --lose: it plays to win";
     for (const std::string& flag : given) {
         if (o.autoplay && !Listed(kAutoplayFlags, flag)) return "autoplay does not take " + flag;
+        if (o.autoplay && !o.reportFile.empty() && !Listed(kReportFlags, flag))
+            return "autoplay --report does not take " + flag;
+        if (!o.autoplay && (flag == "--report" || flag == "--runs"))
+            return flag + " belongs to autoplay: hatchway autoplay --report FILE";
+        if (flag == "--runs" && o.reportFile.empty()) return "--runs needs --report FILE";
         if (!o.autoplay && o.headless && Listed(kWindowFlags, flag))
             return flag + " needs a window; a --headless run does not take it";
     }
@@ -127,20 +137,26 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.fps = true;
         } else if (a == "--gles") {
             o.gles = true;
-        } else if (a == "--frames" || a == "--seed" || a == "--scene" || a == "--fps-cap") {
+        } else if (a == "--frames" || a == "--seed" || a == "--scene" || a == "--fps-cap" ||
+                   a == "--runs") {
             const char* v = value(a.c_str());
             if (!v) return std::nullopt;
-            bool ok = a == "--frames"  ? ParseNumber(v, o.frames)
-                      : a == "--seed"  ? ParseNumber(v, o.seed)
-                      : a == "--scene" ? ParseNumber(v, o.scene)
-                                       : ParseNumber(v, o.fpsCap);
+            bool ok = a == "--frames"    ? ParseNumber(v, o.frames)
+                      : a == "--seed"    ? ParseNumber(v, o.seed)
+                      : a == "--scene"   ? ParseNumber(v, o.scene)
+                      : a == "--fps-cap" ? ParseNumber(v, o.fpsCap)
+                                         : ParseNumber(v, o.reportRuns);
             if (!ok || (a == "--frames" && o.frames < 0) || (a == "--scene" && o.scene < 0) ||
-                (a == "--fps-cap" && o.fpsCap < 0)) {
-                error = a + " takes a whole number, got \"" + v + "\"";
+                (a == "--fps-cap" && o.fpsCap < 0) ||
+                (a == "--runs" && (o.reportRuns < 1 || o.reportRuns > 1000))) {
+                error = a +
+                        (a == "--runs" ? " takes a whole number from 1 to 1000"
+                                       : " takes a whole number") +
+                        ", got \"" + v + "\"";
                 return std::nullopt;
             }
         } else if (a == "--input" || a == "--screenshot" || a == "--store" || a == "--trace" ||
-                   a == "--record" || a == "--ads") {
+                   a == "--record" || a == "--ads" || a == "--report") {
             const char* v = value(a.c_str());
             if (!v) return std::nullopt;
             (a == "--input"        ? o.inputFile
@@ -148,6 +164,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
              : a == "--store"      ? o.store
              : a == "--trace"      ? o.traceFile
              : a == "--ads"        ? o.adsFile
+             : a == "--report"     ? o.reportFile
                                    : o.recordFile) = v;
         } else if (a == "--dump-at") {
             const char* v = value("--dump-at");

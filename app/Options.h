@@ -35,6 +35,8 @@ struct Options {
     bool autoplay = false;
     std::vector<int> autoplayLevels;  // level numbers from 1; none: every level
     bool autoplayLose = false;
+    std::string reportFile;  // "" = no report; else the CSV of how hard each level is
+    int reportRuns = 5;      // with --report: the seeds each kind of player plays a level with
 };
 
 // Parses argv; on a bad option, or one the command does not take (autoplay takes only its own;

@@ -84,6 +84,8 @@ void AutoplayBot::StartLevel() {
     items_.clear();
     passed_ = 0;
     sinceChoice_ = kFramesPerChoice;
+    choices_.clear();
+    runFrames_ = 0;
     steering_ = walking_ = backingOff_ = fieldScanned_ = false;
     cash_.clear();
     house_ = {};
@@ -122,6 +124,8 @@ void AutoplayBot::ScanCourse(GameObject& group) {
     const GameManager* manager = Manager(world_);
     const bool chickens = manager && manager->taskType == TaskType::chicken;
     const bool win = strategy_ == Strategy::win;
+    // What the heat meter tells: a person who ignores it takes these doorways for decoration.
+    const float heat = skill_.ignoresHeat ? 0.0f : 1.0f;
     for (GameObject* o : world_.Objects()) {
         if (!o->ActiveInHierarchy() || o->IsChildOf(group)) continue;
         Item item{o->Handle(), Kind::good, 0, HalfWidth(*o), o->Position().z, Stage::any};
@@ -135,13 +139,13 @@ void AutoplayBot::ScanCourse(GameObject& group) {
         } else if (const auto* range = o->Get<RangeDoorwayScript>()) {
             const bool grows = range->rangeType == rangeType::grow;
             item.kind = grows ? Kind::good : Kind::bad;
-            item.value = grows ? 2.0f : -3.0f;
+            item.value = (grows ? 2.0f : -3.0f) * heat;
             item.stage = Stage::body;
         } else if (const auto* form = o->Get<ArrangementDoorwayScript>()) {
             // The compact formations carry a big flock through narrow doorways.
-            item.value = form->sortType == EggSortType::line ? -0.3f : 0.3f;
+            item.value = (form->sortType == EggSortType::line ? -0.3f : 0.3f) * heat;
             item.stage = Stage::body;
-            item.kind = item.value > 0 ? Kind::good : Kind::bad;
+            item.kind = item.value < 0 ? Kind::bad : Kind::good;
         } else if (!o->Get<BoxCollider>() && !o->Get<SphereCollider>()) {
             continue;
         } else if (NameHas(*o, "HatchDoorway")) {
@@ -230,10 +234,20 @@ void AutoplayBot::Steer(InputState& state, GameObject& group) {
         steering_ = true;
         return;
     }
-    // A person looks again a few times a second, not every frame.
+    // A person looks again a few times a second, not every frame, and steers to what they
+    // chose once they have reacted.
+    ++runFrames_;
     if (++sinceChoice_ >= kFramesPerChoice) {
         sinceChoice_ = 0;
-        lane_ = BestLane(group);
+        float lane = BestLane(group);
+        if (skill_.steeringError > 0)
+            lane = std::clamp(lane + hand_.Range(-skill_.steeringError, skill_.steeringError),
+                              movement->xMin, movement->xMax);
+        choices_.push_back({runFrames_ + skill_.reactionFrames, lane});
+    }
+    while (!choices_.empty() && choices_.front().due <= runFrames_) {
+        lane_ = choices_.front().lane;
+        choices_.pop_front();
     }
     // The group follows the finger's point on the ground, kept at the distance it had when the
     // finger went down: aim the finger where the group should go less that distance.

@@ -8,24 +8,41 @@
 // kind, widening) and around obstacles and narrowing doorways; in the second phase it fills the
 // backpack, bumps the truck until it leaves, picks up the cash and stands in the house until it
 // is paid. To lose it runs past the hatching and growing doorways, so the run misses its goal.
+//
+// A skill makes it a weaker player, as a designer needs to see how hard a level is for people
+// who play less well: one who reacts late, one whose finger misses the lane it aims at, one who
+// pays no heed to the heat meter (takes no widening doorway, avoids no narrowing one and keeps
+// whatever formation it has).
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Input.h"
+#include "engine/core/Random.h"
 
 namespace hw {
 
 class World;
 class GameObject;
 
+// How well the bot plays (the defaults: its best).
+struct BotSkill {
+    int reactionFrames = 0;    // a lane chosen is steered to this many frames later
+    float steeringError = 0;   // the lane steered to misses by up to this much either side
+    bool ignoresHeat = false;  // the range and formation doorways count for nothing
+    uint64_t seed = 1;         // of the steering error
+};
+
 class AutoplayBot : public InputSource {
   public:
     enum class Strategy { win, lose };
+    using Skill = BotSkill;
 
-    AutoplayBot(World& world, Strategy strategy) : world_(world), strategy_(strategy) {}
+    AutoplayBot(World& world, Strategy strategy, Skill skill = {})
+        : world_(world), strategy_(strategy), skill_(skill), hand_(skill.seed) {}
     // Forgets the last level: call after a level scene was loaded.
     void StartLevel();
     void Poll(InputState& state, int64_t frame, Micros realTime) override;
@@ -63,6 +80,14 @@ class AutoplayBot : public InputSource {
 
     World& world_;
     Strategy strategy_;
+    Skill skill_;
+    Random hand_;  // where an unsteady finger misses
+    struct Choice {
+        int due;  // frames into the run
+        float lane;
+    };
+    std::deque<Choice> choices_;  // lanes chosen but not yet steered to (a late reaction)
+    int runFrames_ = 0;
     bool scanned_ = false;
     std::vector<Item> items_;  // in the order of the track, nearest first
     size_t passed_ = 0;        // items behind the group

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Scripts/EggScript.h"
+#include "Scripts/GameManager.h"
 #include "Scripts/TruckCollectorScript.h"
 #include "Scripts/UIManager.h"
 #include "engine/core/World.h"
@@ -28,6 +30,19 @@ int BirdsOnTruck(World& world) {
     const auto* truck = o ? o->Get<TruckCollectorScript>() : nullptr;
     // The truck's own two children are not part of the load.
     return truck ? std::max(0, o->ChildCount() - 2) : 0;
+}
+
+int BirdsOfTheTask(World& world) {
+    GameObject* o = world.FindWithTag("GameManager");
+    const auto* manager = o ? o->Get<GameManager>() : nullptr;
+    GameObject* group = world.FindWithTag("Player");
+    if (!manager || !group) return 0;
+    const bool chickens = manager->taskType == TaskType::chicken;
+    int birds = 0;
+    for (int i = 1; i < group->ChildCount(); ++i)
+        if (const auto* egg = group->Child(i)->Get<EggScript>())
+            birds += chickens ? egg->isChicken : egg->isDuck;
+    return birds;
 }
 
 }  // namespace hw

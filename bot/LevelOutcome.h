@@ -1,5 +1,5 @@
 // What a level shows at the end of a bot's play, read from the game as the player sees it: the
-// win or the game-over panel, and the birds loaded on the truck.
+// win or the game-over panel, the birds the group brings and those loaded on the truck.
 #pragma once
 
 namespace hw {
@@ -15,5 +15,8 @@ LevelOutcome ShownOutcome(World& world);
 
 // The birds on the truck now (none without a truck).
 int BirdsOnTruck(World& world);
+
+// The birds of the kind the level asks for that the group holds now (none without a group).
+int BirdsOfTheTask(World& world);
 
 }  // namespace hw
