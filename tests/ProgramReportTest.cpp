@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/ProgramRun.h"
 #include "tests/TestFolder.h"
 
@@ -89,6 +91,37 @@ TEST(ProgramReport, RefusesWhatAReportDoesNotTakeAndAFileItCannotWrite) {
         EXPECT_EQ(run.output.rfind(message, 0), 0u) << run.output;
         EXPECT_EQ(run.ExitCode(), arguments.find("/dev/full") == std::string::npos ? 2 : 1);
     }
+}
+
+// An egg picked up onto a slot beyond the range is dropped a second later: the track never hands
+// the bot such an egg (a line of eggs straight ahead longer than the range holds, say).
+TEST(ProgramReport, NoLevelDropsAnEggWithinASecondOfPickingItUp) {
+    const std::string trace = test::TestFile("levels.jsonl");
+    const test::ProgramRun run = test::RunProgram("autoplay --trace " + trace);
+    ASSERT_TRUE(run.Succeeded()) << run.output;
+    std::ifstream in(trace);
+    int scene = -1;
+    std::map<std::string, std::vector<double>> joined;  // the times each name joined, this level
+    int joins = 0;
+    for (std::string line; std::getline(in, line);) {
+        const auto e = nlohmann::json::parse(line);
+        const std::string event = e["event"];
+        if (event == "scene-loaded") {
+            scene = e["scene"];
+            joined.clear();
+        } else if (event == "egg-joined") {
+            joined[e["egg"]].push_back(e["time"]);
+            ++joins;
+        } else if (event == "egg-left" && e["reason"] == "straggler") {
+            const auto& times = joined[e["egg"]];
+            // Eggs of one row may share a name; only an egg of its own name is told apart.
+            if (times.size() == 1) {
+                EXPECT_GT(e["time"].get<double>() - times[0], 1.5)
+                    << "scene " << scene << ": " << e["egg"] << " dropped soon after it joined";
+            }
+        }
+    }
+    EXPECT_GT(joins, 100) << "every level was played";
 }
 
 }  // namespace
