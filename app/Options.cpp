@@ -38,7 +38,7 @@ constexpr const char* kRunUsage =
     "usage: hatchway [--headless] [--frames N] [--seed S] [--scene N] [--input FILE]\n"
     "                [--dump] [--dump-at F1,F2,...] [--trace FILE] [--screenshot FILE]\n"
     "                [--record FILE] [--fps] [--size WxH] [--store FILE] [--gles]\n"
-    "                [--fps-cap N] [--ads FILE]\n";
+    "                [--fps-cap N] [--ads FILE] [--watch[=keep]]\n";
 constexpr const char* kLintUsage = "       hatchway lint [FILES...]\n";
 constexpr const char* kAutoplayUsage =
     "       hatchway autoplay [LEVEL...] [--lose] [--seed S] [--store FILE] [--trace FILE]\n"
@@ -72,6 +72,10 @@ std::string Misplaced(const Options& o, const std::vector<std::string>& given) {
         if (!o.autoplay && o.headless && Listed(kWindowFlags, flag))
             return flag + " needs a window; a --headless run does not take it";
     }
+    if (o.watch != Options::Watch::off && !o.recordFile.empty())
+        return "--watch does not take --record: a reload would break the recording";
+    if (o.watch != Options::Watch::off && !o.screenshot.empty())
+        return "--watch does not take --screenshot";
     if (!o.autoplay && !o.headless && !o.screenshot.empty() && o.frames < 0)
         return "--screenshot needs --frames N: the picture is of the last of them";
     return "";
@@ -133,6 +137,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.help = true;
         } else if (a == "--dump") {
             o.dump = true;
+        } else if (a == "--watch" || a == "--watch=keep") {
+            o.watch = a == "--watch" ? Options::Watch::restart : Options::Watch::keep;
         } else if (a == "--fps") {
             o.fps = true;
         } else if (a == "--gles") {

@@ -30,6 +30,10 @@ struct Options {
     int height = 960;
     std::string store;    // stored settings file; "" = the default, ":memory:" = none
     std::string adsFile;  // the simulated ad networks' settings (docs/ads.md); "" = defaults
+    // --watch: a saved scene file reloads the running scene (app/SceneWatch.h); with
+    // --watch=keep it goes on at the same game time.
+    enum class Watch { off, restart, keep };
+    Watch watch = Watch::off;
     std::vector<std::string> lintFiles;
     bool lint = false;
     bool autoplay = false;

@@ -1,10 +1,13 @@
 #include "app/Runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/Autoplay.h"
 #include "app/SceneCommands.h"
+#include "app/SceneWatch.h"
 #include "app/WindowRun.h"
 #include "engine/core/AssetSource.h"
 #include "engine/core/Configuration.h"
@@ -158,6 +161,20 @@ bool SetUpWorld(World& world, OutputFiles& files, const Options& options,
     return true;
 }
 
+namespace {
+// Headless with --watch: frames at the pace of real time (a designer watches the trace or the
+// terminal), for --frames N or until the program is stopped; saves are taken between frames.
+void RunWatchedHeadless(World& world, const Options& options, SceneWatch& watch) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    for (int64_t f = 0; (options.frames < 0 || f < options.frames) && !world.QuitRequested(); ++f) {
+        RunHeadlessFrames(world, 1, &options);
+        watch.AfterFrame();
+        std::this_thread::sleep_until(start + std::chrono::microseconds(HeadlessFrameEnd(f + 1)));
+    }
+}
+}  // namespace
+
 int Run(const Options& options) {
 #if defined(__ANDROID__) && HATCHWAY_HAS_WINDOW
     // The assets are packed inside the app's package, read through SDL.
@@ -167,15 +184,35 @@ int Run(const Options& options) {
     if (options.autoplay) return RunAutoplay(options);
     World world;
     OutputFiles files;
-    if (!SetUpWorld(world, files, options, nullptr, StoreByDefault::settingsFile)) return 1;
+    // Watched, the input goes through the watch (it keeps it for --watch=keep): the script's
+    // here, the window's when the window opens.
+    std::unique_ptr<SceneWatch> watch;
+    std::unique_ptr<InputSource> input;
+    if (options.watch != Options::Watch::off) {
+        std::string error;
+        watch = SceneWatch::Open(world, options.watch == Options::Watch::keep, error);
+        if (watch && !options.inputFile.empty())
+            input = ScriptedInput::Load(options.inputFile, error);
+        if (!watch || (!options.inputFile.empty() && !input)) {
+            std::fprintf(stderr, "hatchway: %s\n", EscapeControls(error).c_str());
+            return 1;
+        }
+        if (options.headless || input) input = watch->Wrap(std::move(input));
+    }
+    if (!SetUpWorld(world, files, options, std::move(input), StoreByDefault::settingsFile))
+        return 1;
     if (!InstallAdNetworks(world, options)) return 1;
     if (!StartScenes(world, options)) return 1;
+    if (watch) watch->SceneStarted();
     int code = 0;
 #if HATCHWAY_HAS_WINDOW
     if (!options.headless)
-        code = RunInWindow(world, options, files);
+        code = RunInWindow(world, options, files, watch.get());
     else
 #endif
+        if (watch)
+        RunWatchedHeadless(world, options, *watch);
+    else
         // Headless without a frame count runs one second of game.
         RunHeadlessFrames(world, options.frames >= 0 ? options.frames : 60, &options);
     if (options.dump) PrintDump(world);

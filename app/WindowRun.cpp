@@ -13,6 +13,7 @@
 #include "app/FramePacer.h"
 #include "app/GameLoop.h"
 #include "app/Runner.h"
+#include "app/SceneWatch.h"
 #include "engine/backends/Window.h"
 #include "engine/core/World.h"
 #include "engine/scene/Assets.h"
@@ -75,7 +76,7 @@ bool RunWindowPass(Window& window, GameLoop& loop, World& world, Micros now) {
     return loop.Tick(now, window.InFront(), window.TakeWentAway());
 }
 
-int RunInWindow(World& world, const Options& options, OutputFiles& files) {
+int RunInWindow(World& world, const Options& options, OutputFiles& files, SceneWatch* watch) {
     const auto start = Clock::now();
     // Without a display, SDL's offscreen driver still gives an OpenGL context.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
@@ -103,6 +104,7 @@ int RunInWindow(World& world, const Options& options, OutputFiles& files) {
     if (options.inputFile.empty()) {
         std::unique_ptr<InputSource> input =
             RecordedInput(window->MakeInputSource(), options, files, error);
+        if (input && watch) input = watch->Wrap(std::move(input));
         if (!input) {
             std::fprintf(stderr, "hatchway: %s\n", error.c_str());
             return 1;
@@ -114,8 +116,11 @@ int RunInWindow(World& world, const Options& options, OutputFiles& files) {
     // Played by a person: a still picture is not drawn again. A counted run draws every frame,
     // for its screenshot and its figures.
     window->SetSkipUnchangedFrames(!counted);
-    // A counted run goes as fast as it can, unless a cap is asked for.
-    const int cap = options.fpsCap >= 0 ? options.fpsCap : counted ? 0 : window->DisplayRate();
+    // A counted run goes as fast as it can, unless a cap is asked for (or it is watched: the
+    // saves come at a person's pace).
+    const int cap = options.fpsCap >= 0 ? options.fpsCap
+                    : counted && !watch ? 0
+                                        : window->DisplayRate();
     FramePacer pacer(cap, window->Vsync());
 
     // A counted or recorded run steps in fixed 1/60 s frames, like a headless run, so that it
@@ -130,6 +135,7 @@ int RunInWindow(World& world, const Options& options, OutputFiles& files) {
         if (RunWindowPass(*window, loop, world, Since(start))) {
             ++stepped;
             AfterFrame(world, options);
+            if (watch) watch->AfterFrame();
         }
         if (counted && stepped == options.frames && !options.screenshot.empty() &&
             !window->SaveScreenshot(options.screenshot)) {

@@ -10,12 +10,14 @@ namespace hw {
 class GameLoop;
 class OutputFiles;
 class Window;
+class SceneWatch;
 class World;
 
 // Exit code of the program; falls back to a headless run when no window can be opened. The run's
 // files (a recording of the window's input among them) are closed before the window goes, and
 // what their Close says is left for the caller to report.
-int RunInWindow(World& world, const Options& options, OutputFiles& files);
+int RunInWindow(World& world, const Options& options, OutputFiles& files,
+                SceneWatch* watch = nullptr);
 
 // Has the world's stored settings put on disk the moment the system says the app goes to the
 // background or ends.

@@ -145,6 +145,24 @@ void Assets::DropCaches() {
     prefabErrors_.clear();
 }
 
+void Assets::Reload() {
+    DropCaches();
+    if (!sharedLoaded_) return;  // nothing read yet
+    // The sounds and the level databases stay as read: the audio was opened with the sounds,
+    // and the databases keep the levels unlocked in this run.
+    std::erase_if(sharedErrors_, [](const SceneError& e) {
+        return e.file == "layers.json" || e.file == "materials.json";
+    });
+    layers_ = {"Default", "Ground"};
+    materials_.clear();
+    if (source_->Exists("layers.json"))
+        if (auto doc = ReadJson("layers.json", sharedErrors_))
+            CompileLayers(*doc, "layers.json", layers_, sharedErrors_);
+    if (source_->Exists("materials.json"))
+        if (auto doc = ReadJson("materials.json", sharedErrors_))
+            CompileMaterials(*doc, "materials.json", materials_, sharedErrors_);
+}
+
 std::vector<std::string> Assets::PrefabNames() const {
     std::vector<std::string> names;
     for (const std::string& file : source_->List("prefabs"))

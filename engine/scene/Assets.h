@@ -68,6 +68,11 @@ class Assets {
     // Forgets the prefabs read so far (they are read again when next used): the system is short
     // of memory. Call between frames, while no scene is being built.
     void DropCaches();
+    // Reads the files a scene is built from again (the prefabs when next used, layers.json and
+    // materials.json at once), so that the next scene load sees them as they are saved now. The
+    // sounds and the level databases stay as they were read. Call between frames, while no scene
+    // is being built.
+    void Reload();
 
   private:
     void LoadShared();
