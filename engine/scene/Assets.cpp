@@ -49,18 +49,22 @@ std::string Assets::ShortName(const std::string& path) const {
 void Assets::LoadShared() {
     if (sharedLoaded_) return;
     sharedLoaded_ = true;
-    if (source_->Exists("layers.json"))
-        if (auto doc = ReadJson("layers.json", sharedErrors_))
-            CompileLayers(*doc, "layers.json", layers_, sharedErrors_);
-    if (source_->Exists("materials.json"))
-        if (auto doc = ReadJson("materials.json", sharedErrors_))
-            CompileMaterials(*doc, "materials.json", materials_, sharedErrors_);
+    ReadLayersAndMaterials();
     if (source_->Exists("sounds.json"))
         if (auto doc = ReadJson("sounds.json", sharedErrors_))
             CompileToneClips(*doc, "sounds.json", sounds_, sharedErrors_);
     if (source_->Exists("levels.json"))
         if (auto doc = ReadJson("levels.json", sharedErrors_))
             CompileLevelDatabases(*doc, "levels.json", levelDatabases_, sharedErrors_);
+}
+
+void Assets::ReadLayersAndMaterials() {
+    if (source_->Exists("layers.json"))
+        if (auto doc = ReadJson("layers.json", sharedErrors_))
+            CompileLayers(*doc, "layers.json", layers_, sharedErrors_);
+    if (source_->Exists("materials.json"))
+        if (auto doc = ReadJson("materials.json", sharedErrors_))
+            CompileMaterials(*doc, "materials.json", materials_, sharedErrors_);
 }
 
 const std::vector<std::string>& Assets::Layers() {
@@ -155,12 +159,7 @@ void Assets::Reload() {
     });
     layers_ = {"Default", "Ground"};
     materials_.clear();
-    if (source_->Exists("layers.json"))
-        if (auto doc = ReadJson("layers.json", sharedErrors_))
-            CompileLayers(*doc, "layers.json", layers_, sharedErrors_);
-    if (source_->Exists("materials.json"))
-        if (auto doc = ReadJson("materials.json", sharedErrors_))
-            CompileMaterials(*doc, "materials.json", materials_, sharedErrors_);
+    ReadLayersAndMaterials();
 }
 
 std::vector<std::string> Assets::PrefabNames() const {

@@ -76,6 +76,8 @@ class Assets {
 
   private:
     void LoadShared();
+    // Reads layers.json and materials.json, the shared files a reload reads again.
+    void ReadLayersAndMaterials();
 
     std::shared_ptr<const AssetSource> source_;
     std::string dir_;
