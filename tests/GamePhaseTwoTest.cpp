@@ -276,6 +276,26 @@ TEST(PlayerCharacterScript, AddCapacityBuysThreePlacesForTenCoinsOrAsksForAnAdve
     }
 }
 
+TEST(PlayerCharacterScript, ABirdItStandsOnWhileFullIsTakenOnceThereIsRoom) {
+    // The carrier stands still on a fourth bird with a full backpack, then buys places: the
+    // bird is taken without stepping off it and back.
+    Carrier c(3);
+    c.SetCoins(10);
+    for (int i = 0; i < 4; ++i)
+        c.Bird("Bird" + std::to_string(i), {0.1f * static_cast<float>(i), 0, 0});
+    hw::RunHeadlessFrames(c.world, 2);
+    ASSERT_EQ(c.anchor.ChildCount(), 3);
+    hw::GameObject* left = c.world.FindByName("Bird3");
+    ASSERT_EQ(left->Parent(), nullptr);
+
+    gametest::RunSeconds(c.world, 0.5);
+    EXPECT_EQ(left->Parent(), nullptr) << "still full";
+    c.script->AddCapacity();
+    gametest::RunSeconds(c.world, 0.1);
+    EXPECT_EQ(left->Parent(), &c.anchor);
+    EXPECT_EQ(c.anchor.ChildCount(), 4);
+}
+
 // --- the truck -------------------------------------------------------------------------------
 
 // A truck at (10, 1, 50) with its two own children, a grid of 2 x 2 per layer and room for

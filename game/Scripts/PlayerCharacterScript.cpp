@@ -79,6 +79,13 @@ void PlayerCharacterScript::OnTriggerEnter(hw::Collider& other) {
     if (BackPackPickUpConditions(other)) StartRoutine(JumpToBackpack(other.Object().Handle()));
 }
 
+// A bird touched while the backpack was full still lies under the carrier once places are
+// bought: it is taken then, so the player need not walk off it and back. A bird taken at its
+// entry has lost its collider by the stays of that step, so none is taken twice.
+void PlayerCharacterScript::OnTriggerStay(hw::Collider& other) {
+    OnTriggerEnter(other);
+}
+
 bool PlayerCharacterScript::BackPackPickUpConditions(hw::Collider& other) const {
     const hw::GameObject& bird = other.Object();
     if (!bird.CompareTag("Egg") || !backPackPos) return false;

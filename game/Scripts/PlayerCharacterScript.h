@@ -1,7 +1,9 @@
 // The carrier of phase two, on the object tagged "PlayerChar" (inactive until phase two begins).
 // It walks at full `moveSpeed` wherever the floating joystick points and turns towards where it
 // walks; it picks the chickens and ducks it touches into its backpack, where they jump in an arc
-// onto a stack one unit apart above `backPackPos`, up to `childLimit` birds. `capacityText` shows
+// onto a stack one unit apart above `backPackPos`, up to `childLimit` birds. A bird it stands on
+// while the backpack is full is taken as soon as there is room (bought places), without stepping
+// off it and back. `capacityText` shows
 // the birds carried and the places ("2/3"), a warning shows while the backpack is full, and
 // AddCapacity buys three more places for 10 coins or a rewarded advert.
 #pragma once
@@ -36,6 +38,7 @@ class PlayerCharacterScript : public hw::Component {
     void OnFrame() override { Warn(); }
     void OnPhysicsStep() override;
     void OnTriggerEnter(hw::Collider& other) override;
+    void OnTriggerStay(hw::Collider& other) override;
 
     void Warn();
     bool BackPackPickUpConditions(hw::Collider& other) const;
