@@ -33,6 +33,19 @@ class SceneWatch::Input : public InputSource {
     std::unique_ptr<InputSource> inner_;
 };
 
+// The world's renderer, wrapped: it draws the frames the player sees, not those played again.
+class SceneWatch::Picture : public Renderer {
+  public:
+    explicit Picture(std::unique_ptr<Renderer> inner) : inner_(std::move(inner)) {}
+    void Render(World& world) override {
+        if (!held_) inner_->Render(world);
+    }
+    bool held_ = false;
+
+  private:
+    std::unique_ptr<Renderer> inner_;
+};
+
 namespace {
 constexpr size_t kMostLinesShown = 12;
 }  // namespace
@@ -51,6 +64,12 @@ std::unique_ptr<InputSource> SceneWatch::Wrap(std::unique_ptr<InputSource> sourc
     auto input = std::make_unique<Input>(std::move(source));
     input_ = input.get();
     return input;
+}
+
+std::unique_ptr<Renderer> SceneWatch::Wrap(std::unique_ptr<Renderer> renderer) {
+    auto picture = std::make_unique<Picture>(std::move(renderer));
+    picture_ = picture.get();
+    return picture;
 }
 
 SceneWatch::SceneWatch(World& world, bool keep, std::unique_ptr<FileWatcher> watcher)
@@ -135,8 +154,9 @@ void SceneWatch::Reload(const std::string& file) {
     const std::vector<Frame> frames = keep_ ? std::move(frames_) : std::vector<Frame>{};
     SceneStarted();
     if (ok && input_ && !frames.empty()) {
-        // Played again before the next frame is shown, as fast as the game runs, to the same
-        // game time.
+        // Played again unseen before the next frame is shown, as fast as the game runs, to the
+        // same game time.
+        if (picture_) picture_->held_ = true;
         for (const Frame& f : frames) {
             input_->replay_ = &f.input;
             world_.Frame(f.elapsed);
@@ -144,6 +164,7 @@ void SceneWatch::Reload(const std::string& file) {
             if (world_.ActiveSceneIndex() != scene_ || world_.QuitRequested()) break;
         }
         input_->replay_ = nullptr;
+        if (picture_) picture_->held_ = false;
     }
     if (Camera* now = Camera::Main(world_); now && hadCamera) {
         now->Object().SetPosition(cameraAt);

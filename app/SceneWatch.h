@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Backends.h"
 #include "engine/core/FileWatcher.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Input.h"
@@ -31,6 +32,10 @@ class SceneWatch {
     // The input source to give the world: `source` (or none) with what it gives kept, so that
     // --watch=keep can give it again.
     std::unique_ptr<InputSource> Wrap(std::unique_ptr<InputSource> source);
+    // The renderer to give the world: `renderer`, held back while --watch=keep plays the frames
+    // again, so that the screen goes from the frame before the reload to the one at the same
+    // game time without showing the replay (or paying for drawing it).
+    std::unique_ptr<Renderer> Wrap(std::unique_ptr<Renderer> renderer);
     ~SceneWatch();
     // Between two frames: takes what was saved and reloads, or shows why it cannot.
     void AfterFrame();
@@ -39,6 +44,7 @@ class SceneWatch {
 
   private:
     class Input;
+    class Picture;
     struct Frame {
         InputState input;
         Micros elapsed;
@@ -51,7 +57,8 @@ class SceneWatch {
     World& world_;
     bool keep_;
     std::unique_ptr<FileWatcher> watcher_;
-    Input* input_ = nullptr;  // the last one wrapped; owned by the world
+    Input* input_ = nullptr;      // the last one wrapped; owned by the world
+    Picture* picture_ = nullptr;  // likewise
     int scene_ = -1;
     ObjectRef sceneRoot_;        // a root of the running scene: gone once another scene loads
     std::string scenePath_;      // the running scene's file ("scenes/level1.json")

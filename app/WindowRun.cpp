@@ -111,7 +111,7 @@ int RunInWindow(World& world, const Options& options, OutputFiles& files, SceneW
         }
         world.SetInputSource(std::move(input));
     }
-    world.SetRenderer(window->MakeRenderer());
+    world.SetRenderer(watch ? watch->Wrap(window->MakeRenderer()) : window->MakeRenderer());
     WatchLifecycle(*window, world);
     // Played by a person: a still picture is not drawn again. A counted run draws every frame,
     // for its screenshot and its figures.
