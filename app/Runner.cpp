@@ -16,6 +16,8 @@
 #if HATCHWAY_HAS_WINDOW
 #include "engine/backends/SdlAssets.h"
 #include "engine/backends/Window.h"
+#elif defined(HATCHWAY_WINDOW_MODULE)
+#include "app/WindowModule.h"
 #endif
 #include "engine/backends/ads/AdSimulation.h"
 #include "engine/core/World.h"
@@ -31,6 +33,10 @@ std::string DefaultStoreFile() {
 #if HATCHWAY_HAS_WINDOW
     if (const std::string folder = PreferenceFolder(); !folder.empty())
         return folder + "settings.db";
+#elif defined(HATCHWAY_WINDOW_MODULE)
+    if (const WindowModule* window = LoadWindowModule())
+        if (const std::string folder = window->preferenceFolder(); !folder.empty())
+            return folder + "settings.db";
 #endif
     return DefaultStorePath();
 }
@@ -209,6 +215,11 @@ int Run(const Options& options) {
     if (!options.headless)
         code = RunInWindow(world, options, files, watch.get());
     else
+#elif defined(HATCHWAY_WINDOW_MODULE)
+    if (!options.headless) {
+        const WindowModule* window = LoadWindowModule();
+        code = window ? window->runInWindow(world, options, files, watch.get()) : 1;
+    } else
 #endif
         if (watch)
         RunWatchedHeadless(world, options, *watch);
