@@ -2,6 +2,9 @@
 // and re-parenting.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/CoreProbe.h"
 
 namespace hw::test {
@@ -242,6 +245,40 @@ TEST_F(Lookup, FindByTagAndByNameSkipInactiveObjects) {
     Frames(1);
     EXPECT_EQ(world.FindWithTag("Coin"), nullptr);
     EXPECT_EQ(world.FindByName("Holder"), nullptr);
+}
+
+TEST_F(Lookup, AKeyAskedThroughOneBufferIsReadAfreshEveryTime) {
+    // Look-ups asked again through the same characters are remembered: the same buffer holding
+    // another key, a key whose last object left and came back, and many keys at once must each
+    // still find their own objects.
+    std::vector<GameObject*> tagged;
+    for (int i = 0; i < 40; ++i) {
+        GameObject& o = world.CreateObject("Object" + std::to_string(i));
+        o.SetTag("Tag" + std::to_string(i));
+        tagged.push_back(&o);
+    }
+    std::string key;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 40; ++i) {
+            key = "Tag" + std::to_string(i);
+            EXPECT_EQ(world.FindWithTag(key), tagged[static_cast<size_t>(i)]) << key;
+            key = "Object" + std::to_string(i);
+            EXPECT_EQ(world.FindByName(key), tagged[static_cast<size_t>(i)]) << key;
+        }
+    char buffer[] = "Tag1";
+    EXPECT_EQ(world.FindWithTag(buffer), tagged[1]);
+    buffer[3] = '2';
+    EXPECT_EQ(world.FindWithTag(buffer), tagged[2]);
+    buffer[3] = 'x';
+    EXPECT_EQ(world.FindWithTag(buffer), nullptr);
+
+    tagged[5]->SetTag("Other");
+    EXPECT_EQ(world.FindWithTag("Tag5"), nullptr);
+    EXPECT_EQ(world.FindWithTag("Tag6"), tagged[6]);
+    GameObject& again = world.CreateObject("Again");
+    again.SetTag("Tag5");
+    EXPECT_EQ(world.FindWithTag("Tag5"), &again);
+    EXPECT_EQ(world.FindWithTag("Other"), tagged[5]);
 }
 
 // A component class whose interface lies after another base, so a pointer to it is not the

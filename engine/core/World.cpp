@@ -59,25 +59,15 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
     return o;
 }
 
-void World::AddToTable(std::map<std::string, std::vector<GameObject*>, std::less<>>& table,
-                       const std::string& key, GameObject* object, size_t& index) {
-    auto& list = table[key];
-    index = list.size();
-    list.push_back(object);
+void World::AddToTable(ObjectTable& table, const std::string& key, GameObject* object,
+                       size_t& index) {
+    index = table.Add(key, object);
 }
 
-void World::RemoveFromTable(std::map<std::string, std::vector<GameObject*>, std::less<>>& table,
-                            const std::string& key, GameObject* object, size_t index) {
-    auto it = table.find(key);
-    if (it == table.end()) return;
-    auto& list = it->second;
-    if (index >= list.size() || list[index] != object) return;
-    const bool tagTable = &table == &byTag_;
-    GameObject* moved = list.back();
-    list[index] = moved;
-    (tagTable ? moved->tagIndex_ : moved->nameIndex_) = index;
-    list.pop_back();
-    if (list.empty()) table.erase(it);
+void World::RemoveFromTable(ObjectTable& table, const std::string& key, GameObject* object,
+                            size_t index) {
+    if (GameObject* moved = table.Remove(key, object, index))
+        (&table == &byTag_ ? moved->tagIndex_ : moved->nameIndex_) = index;
 }
 
 void World::Destroy(GameObject& object) {
@@ -100,17 +90,17 @@ void World::Destroy(Component& component) {
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    auto it = byTag_.find(tag);
-    if (it == byTag_.end()) return nullptr;
-    for (GameObject* o : it->second)
+    const std::vector<GameObject*>* list = byTag_.Find(tag);
+    if (!list) return nullptr;
+    for (GameObject* o : *list)
         if (o->activeInHierarchy_) return o;
     return nullptr;
 }
 
 GameObject* World::FindByName(std::string_view name) const {
-    auto it = byName_.find(name);
-    if (it == byName_.end()) return nullptr;
-    for (GameObject* o : it->second)
+    const std::vector<GameObject*>* list = byName_.Find(name);
+    if (!list) return nullptr;
+    for (GameObject* o : *list)
         if (o->activeInHierarchy_) return o;
     return nullptr;
 }

@@ -42,6 +42,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/ObjectTable.h"
 #include "engine/core/Random.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Store.h"
@@ -188,10 +189,9 @@ class World {
     friend class GameObject;
     friend std::shared_ptr<void>& detail::ServiceSlot(World& world, size_t id);
     friend const void* detail::FindService(const World& world, size_t id);
-    void AddToTable(std::map<std::string, std::vector<GameObject*>, std::less<>>& table,
-                    const std::string& key, GameObject* object, size_t& index);
-    void RemoveFromTable(std::map<std::string, std::vector<GameObject*>, std::less<>>& table,
-                         const std::string& key, GameObject* object, size_t index);
+    void AddToTable(ObjectTable& table, const std::string& key, GameObject* object, size_t& index);
+    void RemoveFromTable(ObjectTable& table, const std::string& key, GameObject* object,
+                         size_t index);
     void QueueTransformChanged(GameObject* object);
     void QueueMoved(GameObject* object);
     void CreateComponent(Component& c);
@@ -231,8 +231,8 @@ class World {
     Micros realTime_ = 0;
 
     std::vector<std::shared_ptr<GameObject>> objects_;
-    std::map<std::string, std::vector<GameObject*>, std::less<>> byTag_;
-    std::map<std::string, std::vector<GameObject*>, std::less<>> byName_;
+    ObjectTable byTag_;
+    ObjectTable byName_;
     std::vector<GameObject*> kept_;
 
     std::vector<Component*> stepList_;
