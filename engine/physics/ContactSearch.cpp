@@ -107,7 +107,23 @@ void ContactSearch::TestBodies(Body& a, Body& b) {
     const bool aSmall = a.records.size() <= b.records.size();
     Body& small = aSmall ? a : b;
     Body& large = aSmall ? b : a;
-    for (ColliderRecord* rs : small.records) TestAgainst(small, *rs, large);
+    if (small.tree.Empty() || large.tree.Empty()) return;
+    // Only the small body's colliders near the large one can touch any of its colliders: the
+    // large body's bounds, seen from the small body's frame, pick them out of its tree. A pair
+    // counts as close up to a little more than kContactKeep apart (a box's separating axes may
+    // tell less than the distance, by up to a factor of the square root of 3), so the bounds
+    // are grown by more than that.
+    constexpr float kReach = 2 * kContactKeep + 0.01f;
+    const glm::mat3 toSmall = glm::transpose(small.rotation);
+    const Aabb& local = large.tree.RootBounds();
+    const Aabb seen =
+        Grown(PlacedBounds((local.min + local.max) * 0.5f, (local.max - local.min) * 0.5f,
+                           toSmall * large.rotation, toSmall * (large.position - small.position)),
+              kReach);
+    nearRecords_.clear();
+    small.tree.Query<ColliderRecord>(seen, stack_,
+                                     [this](ColliderRecord* r) { nearRecords_.push_back(r); });
+    for (ColliderRecord* rs : nearRecords_) TestAgainst(small, *rs, large);
 }
 
 void ContactSearch::TestAgainst(Body& b, ColliderRecord& rs, Body& c) {

@@ -41,6 +41,7 @@ class ContactSearch {
     PairTable& pairs_;
     uint64_t step_ = 0;
     std::vector<ColliderRecord*> hits_;
+    std::vector<ColliderRecord*> nearRecords_;  // of the small body of a pair, near the large
     std::vector<int> stack_;
     std::vector<Body*> candidates_;
     std::vector<Body*> nearBodies_;  // bodies of one collider near the body being tested

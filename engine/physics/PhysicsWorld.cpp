@@ -78,7 +78,8 @@ void PhysicsWorld::RemoveCamera(Camera& camera) {
 
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit) {
     Sync();
-    return CastRay(bodies_.StaticTree(), bodies_.MobileTree(), ray, maxDistance, layerMask, hit);
+    return CastRay(bodies_.StaticTree(), bodies_.MobileTree(), ray, maxDistance, layerMask, hit,
+                   rayScratch_);
 }
 
 size_t PhysicsWorld::ContactCount() const {

@@ -30,6 +30,7 @@
 #include "engine/physics/ContactSearch.h"
 #include "engine/physics/PairTable.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Raycast.h"
 
 namespace hw {
 
@@ -78,6 +79,7 @@ class PhysicsWorld : public PhysicsSystem {
     PairTable pairs_;
     ContactSearch search_;
     ContactDelivery delivery_;
+    RayScratch rayScratch_;
     std::vector<Camera*> cameras_;
 };
 

@@ -35,24 +35,29 @@ bool RayMeetsBox(const Aabb& v, Vec3 origin, Vec3 dir, float maxT) {
 }  // namespace
 
 bool CastRay(const BoundsTree& staticTree, const BoundsTree& mobileTree, const Ray& ray,
-             float maxDistance, uint32_t layerMask, RaycastHit& hit) {
+             float maxDistance, uint32_t layerMask, RaycastHit& hit, RayScratch& scratch) {
     const Vec3 dir = glm::normalize(ray.direction);
     float best = maxDistance;
     bool found = false;
-    std::vector<int> stack, inner;
+    auto wanted = [layerMask](const Collider& c) {
+        if (Dead(c)) return false;
+        const int layer = c.Object().Layer();
+        return layer >= 0 && layer <= 31 && (layerMask & (1u << layer)) != 0;
+    };
     auto visitBody = [&](Body* body) {
         Body& b = *body;
+        // A body of one collider that the cast does not look for is passed by without a walk.
+        if (b.single && !wanted(*b.single->collider)) return;
         // The ray in the body's frame.
         const glm::mat3 rt = glm::transpose(b.rotation);
         const Vec3 o = rt * (ray.origin - b.position);
         const Vec3 d = rt * dir;
-        b.tree.Traverse([&](const Aabb& box) { return RayMeetsBox(box, o, d, best); }, inner,
+        b.tree.Traverse([&](const Aabb& box) { return RayMeetsBox(box, o, d, best); },
+                        scratch.colliders,
                         [&](void* item) {
                             const ColliderRecord& r = *static_cast<const ColliderRecord*>(item);
                             const Collider& c = *r.collider;
-                            if (Dead(c)) return;
-                            const int layer = c.Object().Layer();
-                            if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) return;
+                            if (!wanted(c)) return;
                             float t;
                             Vec3 normal;
                             if (!RayHit(r.local, o, d, best, t, normal)) return;
@@ -66,7 +71,7 @@ bool CastRay(const BoundsTree& staticTree, const BoundsTree& mobileTree, const R
     };
     for (const BoundsTree* tree : {&staticTree, &mobileTree})
         tree->Traverse([&](const Aabb& box) { return RayMeetsBox(box, ray.origin, dir, best); },
-                       stack, [&](void* item) { visitBody(static_cast<Body*>(item)); });
+                       scratch.bodies, [&](void* item) { visitBody(static_cast<Body*>(item)); });
     return found;
 }
 

@@ -4,15 +4,22 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/physics/BoundsTree.h"
 #include "engine/physics/Physics.h"
 
 namespace hw {
 
+// The walks' stacks, kept by the caller so that a cast allocates nothing.
+struct RayScratch {
+    std::vector<int> bodies;
+    std::vector<int> colliders;
+};
+
 // The nearest hit of `ray` within `maxDistance` on a live collider whose object's layer is in
 // `layerMask`, among the bodies of both trees.
 bool CastRay(const BoundsTree& staticTree, const BoundsTree& mobileTree, const Ray& ray,
-             float maxDistance, uint32_t layerMask, RaycastHit& hit);
+             float maxDistance, uint32_t layerMask, RaycastHit& hit, RayScratch& scratch);
 
 }  // namespace hw
