@@ -13,6 +13,7 @@
 #include "Scripts/HintScript.h"
 #include "Scripts/PlayerCharacterScript.h"
 #include "Scripts/PlayerManager.h"
+#include "Scripts/UIManager.h"
 #include "engine/core/Store.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -157,6 +158,33 @@ TEST(Hints, TakeTurnsOneAtATime) {
     gametest::RunSeconds(level.world, 2.1);
     EXPECT_FALSE(level.Shows("Canvas/Hints/Heat"));
     EXPECT_TRUE(level.Shows("Canvas/Hints/Straggler"));
+}
+
+TEST(Hints, GiveWayToThePausePanelAndComeBackOnResume) {
+    Level level(1);
+    gametest::RunSeconds(level.world, 2.2);
+    ASSERT_TRUE(level.Shows("Canvas/Hints/Steer"));
+    level.manager->uIManager->Pause();
+    hw::RunHeadlessFrames(level.world, 1);
+    EXPECT_FALSE(level.Shows("Canvas/Hints/Steer")) << "drawn over by the pause panel";
+    hw::RunHeadlessFrames(level.world, 60);  // time stands while the game is paused
+    EXPECT_FALSE(level.Shows("Canvas/Hints/Steer"));
+    EXPECT_FALSE(level.At("Canvas/Hints/Steer")->Get<HintScript>()->Done());
+    level.manager->uIManager->Resume();
+    hw::RunHeadlessFrames(level.world, 2);
+    EXPECT_TRUE(level.Shows("Canvas/Hints/Steer"));
+    // Every hint of every level gives way to that level's pause panel.
+    for (int n = 1; n <= 10; ++n) {
+        Level other(n);
+        const hw::GameObject* panel = other.At("Canvas/PausePanel");
+        ASSERT_NE(panel, nullptr);
+        for (hw::GameObject* o : other.world.Objects())
+            if (const auto* hint = o->Get<HintScript>()) {
+                bool givesWay = false;
+                for (const hw::ObjectRef& ref : hint->givesWay) givesWay |= ref.Get() == panel;
+                EXPECT_TRUE(givesWay) << "level " << n << ": " << o->Name();
+            }
+    }
 }
 
 TEST(Hints, ARunHintTheRunEndedBeforeItShowedIsNotStored) {
