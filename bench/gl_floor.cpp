@@ -93,8 +93,10 @@ void main() { fragColor = vec4(1.0, 0.6, 0.2, 1.0); }
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         SDL_GL_SwapWindow(window);
+        // Each frame is drawn before the next is given, as the game's are: without a display
+        // nothing else holds the loop back, and the driver would keep every frame queued.
+        glFinish();
     }
-    glFinish();
     std::printf("floor: %d frames of one triangle at %dx%d, %s; peak resident memory %.1f MB\n",
                 frames, width, height, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                 PeakResidentKb() / 1024.0);
