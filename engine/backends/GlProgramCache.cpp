@@ -73,6 +73,10 @@ GLuint LinkSources(const ProgramSource& source, bool retrievable, std::string& e
     glAttachShader(p, f);
     if (retrievable) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(p);
+    // Detached, the shaders go at once with what the compiler kept of them: the linked program
+    // holds all it needs.
+    glDetachShader(p, v);
+    glDetachShader(p, f);
     glDeleteShader(v);
     glDeleteShader(f);
     GLint ok = 0;
