@@ -1,9 +1,12 @@
 // The front end's scene switches, played as a player does: the start scene's bar fills and opens
 // the main menu, a scripted finger presses PLAY and then level 1's button. For each switch it
 // prints the time from the moment the new scene starts loading (right after the request, at the
-// end of the frame that made it) to the end of the next frame shown, and the load alone; first
-// headless, then in a window of 540x960 pixels (the frame drawn and shown). A switch within
-// 16.7 ms drops no frame at 60 Hz. Run it twice for a warm shader cache;
+// end of the frame that made it) to the end of the next frame shown, the load alone, and the time
+// between the frame shown before and the next one; first headless, then in a window of 540x960
+// pixels (the frame drawn and shown). In a window the load runs while the render thread draws the
+// frame before, so the first figure holds two frames' drawing; a frame is dropped at 60 Hz when
+// the last one, the gap between two frames shown, passes 16.7 ms. Run it twice for a warm shader
+// cache;
 // MESA_SHADER_CACHE_DISABLE=true gives the cold figure. Arguments: [--headless] (no window run)
 // [--size WxH] [--gles].
 #include <algorithm>
@@ -49,6 +52,9 @@ struct Switch {
     int from = -1, to = -1;
     double load = 0;   // the scene's load alone
     double shown = 0;  // from the start of the load to the end of the next frame shown
+    // From the end of the frame shown before (the one whose draw the load ran beside) to the end
+    // of the next: more than 16.7 ms drops a frame at 60 Hz.
+    double gap = 0;
 };
 
 // Plays the road from the start scene to the first frame of level 1; `window` may be null.
@@ -83,6 +89,7 @@ Road PlayRoad(hw::Window* window) {
     std::vector<Switch> switches;
     std::vector<double> frames;
     bool pending = false;
+    Clock::time_point lastShown = Clock::now();
     for (int frame = 0; frame < 240 && world.ActiveSceneIndex() != 3; ++frame) {
         if (window) window->PumpEvents();
         const int before = world.ActiveSceneIndex();
@@ -92,14 +99,17 @@ Road PlayRoad(hw::Window* window) {
             window->Present();
             window->Finish();
         }
+        const Clock::time_point shown = Clock::now();
         if (pending) {
-            switches.back().shown = Millis(loadStart, Clock::now());
+            switches.back().shown = Millis(loadStart, shown);
+            switches.back().gap = Millis(lastShown, shown);
             pending = false;
         } else if (world.ActiveSceneIndex() == before && frame > 0) {
-            frames.push_back(Millis(start, Clock::now()));
+            frames.push_back(Millis(start, shown));
         }
+        lastShown = shown;
         if (world.ActiveSceneIndex() != before) {
-            switches.push_back({before, world.ActiveSceneIndex(), loadTime, 0});
+            switches.push_back({before, world.ActiveSceneIndex(), loadTime, 0, 0});
             pending = true;
         }
     }
@@ -112,6 +122,7 @@ Road PlayRoad(hw::Window* window) {
             window->Finish();
         }
         switches.back().shown = Millis(loadStart, Clock::now());
+        switches.back().gap = Millis(lastShown, Clock::now());
     }
     world.SetRenderer(nullptr);
     std::sort(frames.begin(), frames.end());
@@ -123,8 +134,10 @@ void Print(const char* how, const Road& road) {
     std::printf("%-9s other frames: median %.2f ms, worst %.2f ms\n", how, road.medianFrame,
                 road.worstFrame);
     for (const Switch& s : road.switches)
-        std::printf("%-9s scene %d -> %d: %6.2f ms to the next frame shown (load %5.2f ms)%s\n",
-                    how, s.from, s.to, s.shown, s.load, s.shown > 16.7 ? "  DROPS A FRAME" : "");
+        std::printf(
+            "%-9s scene %d -> %d: %6.2f ms to the next frame shown (load %5.2f ms, %5.2f ms "
+            "after the frame before)%s\n",
+            how, s.from, s.to, s.shown, s.load, s.gap, s.gap > 16.7 ? "  DROPS A FRAME" : "");
 }
 
 }  // namespace
