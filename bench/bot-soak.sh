@@ -3,7 +3,8 @@
 # playing levels 1 to 10 ten times in a row in one game (coins carry over), the processes with
 # seeds 1, 2, 3, ... and at most JOBS (default 3) at once. Every level must end won; a level that
 # ends with no outcome (the bot or the game stalled) is listed with its seed, and the script
-# fails. Usage: bench/bot-soak.sh [BUILD_DIR (default build/release)] [LEVELS] [JOBS]
+# fails. The test suite plays one such process (Autoplay.TenRoundsInOneGame, a hundred levels).
+# Usage: bench/bot-soak.sh [BUILD_DIR (default build/release)] [LEVELS] [JOBS]
 set -eu
 build="${1:-build/release}"
 levels="${2:-10000}"
