@@ -342,9 +342,9 @@ void AutoplayBot::Walk(InputState& state) {
     }
     Vec2 stick = joystickBase_;
     if (found) {
-        // Not getting nearer: walked into something that does not give way, or standing on a
-        // bird that was touched while the backpack was full. A person steps aside (or back off
-        // the bird) for a moment and tries again.
+        // Not getting nearer: walked into something that does not give way. A person steps
+        // aside for a moment and tries again. (A bird the carrier stands on is taken as soon as
+        // the backpack has room, so standing on one never holds it up.)
         const float distance = FlatDistance(target, me);
         if (FlatDistance(target, lastTarget_) > 0.5f) bestDistance_ = distance;
         lastTarget_ = target;
@@ -355,16 +355,13 @@ void AutoplayBot::Walk(InputState& state) {
             sidestepFrames_ = kSidestepFrames;
             stuckFrames_ = 0;
             bestDistance_ = std::numeric_limits<float>::infinity();
-            backAway_ = distance < 1.0f;
         }
         float dx = target.x - me.x, dz = target.z - me.z;
         if (sidestepFrames_ > 0) {
             --sidestepFrames_;
             const float turned = dx;
-            dx = backAway_ ? -dx : -dz;
-            dz = backAway_ ? -dz : turned;
-            // Right on top of it: back off towards the track.
-            if (std::hypot(dx, dz) < 0.05f) dx = 0, dz = -1;
+            dx = -dz;
+            dz = turned;
         }
         // Full deflection: the joystick's knob goes to the edge of its range (screen y grows
         // downwards, the joystick's up is +z).

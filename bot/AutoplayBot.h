@@ -106,7 +106,6 @@ class AutoplayBot : public InputSource {
     Vec3 lastTarget_{0, 0, 0};
     float bestDistance_ = 0;
     int stuckFrames_ = 0;
-    bool backAway_ = false;
     int sidestepFrames_ = 0;
     std::vector<ObjectRef> cash_;
     ObjectRef house_;
