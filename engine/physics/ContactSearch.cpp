@@ -123,7 +123,25 @@ void ContactSearch::TestBodies(Body& a, Body& b) {
     nearRecords_.clear();
     small.tree.Query<ColliderRecord>(seen, stack_,
                                      [this](ColliderRecord* r) { nearRecords_.push_back(r); });
-    for (ColliderRecord* rs : nearRecords_) TestAgainst(small, *rs, large);
+    if (nearRecords_.empty()) return;
+    // Their world shapes, and their bounds in the large body's frame, go down its tree together;
+    // each collider of the large body they meet is placed in the world once.
+    const glm::mat3 toLarge = glm::transpose(large.rotation);
+    const Vec3 toLargeT = -(toLarge * large.position);
+    nearShapes_.clear();
+    pairBoxes_.clear();
+    for (ColliderRecord* rs : nearRecords_) {
+        Shape scratch;
+        nearShapes_.push_back(WorldShape(small, *rs, scratch));
+        pairBoxes_.push_back(
+            Grown(BoundsOf(Placed(nearShapes_.back(), toLarge, toLargeT)), kTreeMargin));
+    }
+    large.tree.QueryMany<ColliderRecord>(
+        pairBoxes_, near_, [&](ColliderRecord* rc, std::span<const uint32_t> near) {
+            Shape scratch;
+            const Shape& wc = WorldShape(large, *rc, scratch);
+            for (const uint32_t i : near) TestPair(*nearRecords_[i], nearShapes_[i], *rc, wc);
+        });
 }
 
 void ContactSearch::TestAgainst(Body& b, ColliderRecord& rs, Body& c) {

@@ -42,6 +42,8 @@ class ContactSearch {
     uint64_t step_ = 0;
     std::vector<ColliderRecord*> hits_;
     std::vector<ColliderRecord*> nearRecords_;  // of the small body of a pair, near the large
+    std::vector<Shape> nearShapes_;             // their world shapes
+    std::vector<Aabb> pairBoxes_;               // and their bounds in the large body's frame
     std::vector<int> stack_;
     std::vector<Body*> candidates_;
     std::vector<Body*> nearBodies_;  // bodies of one collider near the body being tested
