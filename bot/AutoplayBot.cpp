@@ -184,23 +184,30 @@ float AutoplayBot::BestLane(GameObject& group) {
     for (const Member& m : offsets_) reach = std::max(reach, std::abs(m.x) + memberHalf_);
     while (passed_ < items_.size() && items_[passed_].z < at.z - reach - 1) ++passed_;
 
+    // What lies ahead is the same for every lane tried: read once.
+    ahead_.clear();
+    for (size_t i = passed_; i < items_.size() && items_[i].z < at.z + kHorizon; ++i) {
+        const Item& item = items_[i];
+        const GameObject* o = item.object.Get();
+        if (!o || !o->ActiveInHierarchy()) continue;
+        if (item.kind == Kind::egg && o->IsChildOf(group)) continue;
+        const float weight = 1.0f / (1.0f + std::max(item.z - at.z, 0.0f) / kNearWeight);
+        ahead_.push_back({o->Position().x, item.halfWidth, item.halfWidth + memberHalf_,
+                          item.value * weight, item.kind, item.stage});
+    }
+
     float best = lane_, bestScore = -std::numeric_limits<float>::infinity();
     for (float x = lo; x <= hi + 1e-3f; x += kLaneStep) {
         float score = -0.02f * std::abs(x - lane_);
-        for (size_t i = passed_; i < items_.size() && items_[i].z < at.z + kHorizon; ++i) {
-            const Item& item = items_[i];
-            const GameObject* o = item.object.Get();
-            if (!o || !o->ActiveInHierarchy()) continue;
-            const float weight = 1.0f / (1.0f + std::max(item.z - at.z, 0.0f) / kNearWeight);
-            const float ix = o->Position().x;
-            const float touch = item.halfWidth + memberHalf_;
+        for (const Ahead& item : ahead_) {
+            const float ix = item.x;
+            const float touch = item.touch;
             if (item.kind == Kind::egg) {
-                if (o->IsChildOf(group)) continue;
                 // The group's body or any member picks it up.
                 bool reached = std::abs(x - ix) < bodyHalf_ + item.halfWidth;
                 for (size_t m = 0; !reached && m < offsets_.size(); ++m)
                     reached = std::abs(x + offsets_[m].x - ix) < touch;
-                if (reached) score += item.value * weight;
+                if (reached) score += item.weighted;
                 continue;
             }
             // A doorway or obstacle acts on each member that runs through it.
@@ -210,7 +217,7 @@ float AutoplayBot::BestLane(GameObject& group) {
                     std::abs(x + m.x - ix) < touch)
                     ++touched;
             if (item.stage == Stage::body) touched = std::abs(x - ix) < item.halfWidth + bodyHalf_;
-            score += item.value * weight * static_cast<float>(touched);
+            score += item.weighted * static_cast<float>(touched);
         }
         if (score > bestScore + 1e-4f) {
             bestScore = score;

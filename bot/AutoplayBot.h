@@ -67,6 +67,15 @@ class AutoplayBot : public InputSource {
         float x;  // across the track, from the group
         Stage stage;
     };
+    // An item within sight, as every lane tried reads it.
+    struct Ahead {
+        float x;
+        float halfWidth;
+        float touch;     // reach of a member
+        float weighted;  // its value, less the farther it is
+        Kind kind;
+        Stage stage;
+    };
 
     void ScanCourse(GameObject& group);
     void Steer(InputState& state, GameObject& group);
@@ -92,6 +101,7 @@ class AutoplayBot : public InputSource {
     std::vector<Item> items_;  // in the order of the track, nearest first
     size_t passed_ = 0;        // items behind the group
     std::vector<Member> offsets_;
+    std::vector<Ahead> ahead_;
     float bodyHalf_ = 0.5f;    // the group's own collider, across the track
     float memberHalf_ = 0.5f;  // an egg's
     float lane_ = 0;
