@@ -13,24 +13,39 @@ namespace hw {
 
 namespace {
 
-// Whether the segment origin + dir * [0, maxT] meets the box.
-bool RayMeetsBox(const Aabb& v, Vec3 origin, Vec3 dir, float maxT) {
-    float t0 = 0, t1 = maxT;
-    const Vec3& mi = v.min;
-    const Vec3& mx = v.max;
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(dir[i]) < 1e-12f) {
-            if (origin[i] < mi[i] || origin[i] > mx[i]) return false;
-            continue;
-        }
-        float a = (mi[i] - origin[i]) / dir[i], b = (mx[i] - origin[i]) / dir[i];
-        if (a > b) std::swap(a, b);
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, b);
-        if (t0 > t1) return false;
+// A ray as the box test reads it: its origin and direction as lanes of four, the axes it runs
+// along (within a box's slab or not at all) told apart.
+struct SlabRay {
+    using Lanes = BoundsTree::Lanes;
+    Lanes origin;
+    Lanes dir;  // 1 on an axis the ray runs along, so that nothing divides by 0
+    bool along[3];
+    Vec3 from;
+
+    SlabRay(Vec3 o, Vec3 d) : from(o) {
+        origin = Lanes{o.x, o.y, o.z, 0};
+        for (int i = 0; i < 3; ++i) along[i] = std::abs(d[i]) < 1e-12f;
+        dir = Lanes{along[0] ? 1 : d.x, along[1] ? 1 : d.y, along[2] ? 1 : d.z, 1};
     }
-    return true;
-}
+
+    // Whether the segment origin + dir * [0, maxT] meets the box: the ray's span within each
+    // slab, divided out for the three axes at once, overlaps those of the others.
+    bool Meets(const Aabb& v, float maxT) const {
+        const Lanes a = (Lanes{v.min.x, v.min.y, v.min.z, 0} - origin) / dir;
+        const Lanes b = (Lanes{v.max.x, v.max.y, v.max.z, 0} - origin) / dir;
+        float t0 = 0, t1 = maxT;
+        for (int i = 0; i < 3; ++i) {
+            if (along[i]) {
+                if (from[i] < v.min[i] || from[i] > v.max[i]) return false;
+                continue;
+            }
+            const bool swapped = a[i] > b[i];
+            t0 = std::max(t0, swapped ? b[i] : a[i]);
+            t1 = std::min(t1, swapped ? a[i] : b[i]);
+        }
+        return !(t0 > t1);
+    }
+};
 
 }  // namespace
 
@@ -52,8 +67,8 @@ bool CastRay(const BoundsTree& staticTree, const BoundsTree& mobileTree, const R
         const glm::mat3 rt = glm::transpose(b.rotation);
         const Vec3 o = rt * (ray.origin - b.position);
         const Vec3 d = rt * dir;
-        b.tree.Traverse([&](const Aabb& box) { return RayMeetsBox(box, o, d, best); },
-                        scratch.colliders,
+        const SlabRay inBody(o, d);
+        b.tree.Traverse([&](const Aabb& box) { return inBody.Meets(box, best); }, scratch.colliders,
                         [&](void* item) {
                             const ColliderRecord& r = *static_cast<const ColliderRecord*>(item);
                             const Collider& c = *r.collider;
@@ -69,9 +84,10 @@ bool CastRay(const BoundsTree& staticTree, const BoundsTree& mobileTree, const R
                             hit.collider = const_cast<Collider*>(&c);
                         });
     };
+    const SlabRay inWorld(ray.origin, dir);
     for (const BoundsTree* tree : {&staticTree, &mobileTree})
-        tree->Traverse([&](const Aabb& box) { return RayMeetsBox(box, ray.origin, dir, best); },
-                       scratch.bodies, [&](void* item) { visitBody(static_cast<Body*>(item)); });
+        tree->Traverse([&](const Aabb& box) { return inWorld.Meets(box, best); }, scratch.bodies,
+                       [&](void* item) { visitBody(static_cast<Body*>(item)); });
     return found;
 }
 
