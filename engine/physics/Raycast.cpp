@@ -61,8 +61,11 @@ bool CastRay(const BoundsTree& staticTree, const BoundsTree& mobileTree, const R
     };
     auto visitBody = [&](Body* body) {
         Body& b = *body;
-        // A body of one collider that the cast does not look for is passed by without a walk.
-        if (b.single && !wanted(*b.single->collider)) return;
+        // A body with no collider the cast looks for (a group of eggs, for a cast at the ground)
+        // is passed by without a walk.
+        if (std::none_of(b.records.begin(), b.records.end(),
+                         [&](const ColliderRecord* r) { return wanted(*r->collider); }))
+            return;
         // The ray in the body's frame.
         const glm::mat3 rt = glm::transpose(b.rotation);
         const Vec3 o = rt * (ray.origin - b.position);
