@@ -4,15 +4,18 @@
 // slots never move. Each step looks only at the loose eggs within reach of the flock, and for each
 // at the members in the cells around it, so that a step costs what is near the flock's edge, not
 // what the flock holds. A doorway's re-lay changes no position and costs nothing here. Prints the
-// same line as run_workload (named "oracle"): both must agree on the count and the hash.
+// same line as run_workload (named "oracle"): both must agree on the count and the hash. With
+// --scan it is the plain grid scan instead: the group and every member look through the cells of
+// loose eggs around them at every step (named "scan").
 //
-//   run_workload_oracle [E]      (E defaults to 1000)
+//   run_workload_oracle [--scan] [E]      (E defaults to 1000)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -95,7 +98,7 @@ class MemberGrid {
     std::vector<std::vector<int>> cells_;
 };
 
-int Run(int eggCount) {
+int Run(int eggCount, bool scan) {
     SplitMix rng{kSeed};
     std::vector<float> ex(static_cast<size_t>(eggCount)), ez(static_cast<size_t>(eggCount));
     for (int i = 0; i < eggCount; ++i) {
@@ -134,6 +137,31 @@ int Run(int eggCount) {
         volatile float gxv = static_cast<float>(3.0 * std::sin(6.283185307179586 * t / 4.0));
         volatile float gzv = static_cast<float>(10.0 * t);
         const float gx = gxv, gz = gzv;
+        if (scan) {
+            // Every trigger looks through the cells of loose eggs within its reach.
+            auto look = [&](float px, float pz, float touch) {
+                const int c0 = std::max(static_cast<int>(std::floor(pz - touch - kSlack)), 0);
+                const int c1 =
+                    std::min(static_cast<int>(std::floor(pz + touch + kSlack)), kCells - 1);
+                for (int c = c0; c <= c1; ++c) {
+                    std::vector<int>& cell = loose[static_cast<size_t>(c)];
+                    for (size_t i = 0; i < cell.size();) {
+                        const int e = cell[i];
+                        if (Touches(ex[static_cast<size_t>(e)], ez[static_cast<size_t>(e)], px, pz,
+                                    touch)) {
+                            detected.push_back(e);
+                            cell[i] = cell.back();
+                            cell.pop_back();
+                        } else {
+                            ++i;
+                        }
+                    }
+                }
+            };
+            look(gx, gz, kGroupReach);
+            for (const Slot& s : slots) look(gx + s.x, gz + s.z, kMemberReach);
+            return;
+        }
         // The loose eggs within reach of the flock, against the group and the members near them.
         const float reach = flockReach + kMemberReach + kSlack;
         const int c0 = std::max(static_cast<int>(std::floor(gz - reach)), 0);
@@ -176,9 +204,10 @@ int Run(int eggCount) {
     for (const int e : joinOrder) hash = (hash ^ static_cast<uint32_t>(e)) * 16777619u;
     const double sim = kSteps * 0.02;
     std::printf(
-        "oracle E=%d collected=%zu relays=%d sim_s=%.1f wall_s=%.3f x_realtime=%.1f "
+        "%s E=%d collected=%zu relays=%d sim_s=%.1f wall_s=%.3f x_realtime=%.1f "
         "order_hash=%08x\n",
-        eggCount, slots.size(), kSteps / kDoorwayEvery, sim, wall, sim / wall, hash);
+        scan ? "scan" : "oracle", eggCount, slots.size(), kSteps / kDoorwayEvery, sim, wall,
+        sim / wall, hash);
     std::fprintf(stderr, "max_straggler=%.3f steps=%d\n", maxStraggler, call);
     return 0;
 }
@@ -186,10 +215,12 @@ int Run(int eggCount) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int eggs = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const bool scan = argc > 1 && std::string_view(argv[1]) == "--scan";
+    const int at = scan ? 2 : 1;
+    const int eggs = argc > at ? std::atoi(argv[at]) : 1000;
     if (eggs < 0) {
-        std::fprintf(stderr, "usage: run_workload_oracle [E]\n");
+        std::fprintf(stderr, "usage: run_workload_oracle [--scan] [E]\n");
         return 2;
     }
-    return Run(eggs);
+    return Run(eggs, scan);
 }
