@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/RunWorkload.h"
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -22,33 +23,12 @@
 namespace hw {
 namespace {
 
-constexpr uint64_t kSeed = 12345;
-constexpr int kSteps = 2000;
-constexpr int kFrames = 2400;
-constexpr int kDoorwayEvery = 250;
+using namespace workload;
 
-struct SplitMix {
-    uint64_t state;
-    uint64_t Next() {
-        state += 0x9E3779B97F4A7C15ull;
-        uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double Unit() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
-};
-
-// Offset of circle slot k from the group's origin: ring r holds 6r slots.
-Vec3 CircleSlot(int k) {
-    int r = 1;
-    while (k >= 3 * r * (r + 1)) ++r;
-    const int j = k - 3 * r * (r - 1);
-    const double deg = (360.0 / (6 * r)) * j;
-    const double rad = deg * 3.141592653589793 / 180.0;
-    volatile float ox = static_cast<float>(r * std::cos(rad));
-    volatile float oz = static_cast<float>(r * std::sin(rad));
-    return {ox, 0.0f, oz};
+// Offset of circle slot k from the group's origin.
+Vec3 SlotOffset(int k) {
+    const Slot s = CircleSlot(k);
+    return {s.x, 0.0f, s.z};
 }
 
 class Flock;
@@ -81,7 +61,7 @@ class Flock : public Component {
         for (int e : detected) {
             GameObject& egg = *eggs[static_cast<size_t>(e)];
             egg.Get<RunEgg>()->collected = true;
-            slots.push_back(CircleSlot(static_cast<int>(members.size())));
+            slots.push_back(SlotOffset(static_cast<int>(members.size())));
             egg.SetParent(&Object(), false);
             egg.SetLocalPosition(slots.back());
             members.push_back(&egg);
