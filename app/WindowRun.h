@@ -13,7 +13,7 @@ class Window;
 class SceneWatch;
 class World;
 
-// Exit code of the program; falls back to a headless run when no window can be opened. The run's
+// Exit code of the program; 1, with the reason printed, when no window can be opened. The run's
 // files (a recording of the window's input among them) are closed before the window goes, and
 // what their Close says is left for the caller to report.
 int RunInWindow(World& world, const Options& options, OutputFiles& files,
