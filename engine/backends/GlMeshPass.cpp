@@ -108,6 +108,7 @@ void MeshPass::Init(bool es, gl::QuadIndices& quads, gl::ProgramCache& programs)
     size_t next = 2;
     for (int s = 0; s < kMeshShapeCount; ++s)
         if (Round(s)) shapePrograms_[s].Assign(std::move(sources[next++]), programs);
+    anyShapeProgram_.Assign(std::move(sources[next]), programs);
     MakeDots(es);
     Upload(meshes_[static_cast<int>(MeshShape::box)], MakeBox());
     Upload(meshes_[static_cast<int>(MeshShape::plane)], MakePlane());
@@ -123,6 +124,8 @@ std::vector<gl::ProgramSource> MeshPass::Sources(bool es) {
             sources.push_back(gl::Assemble("shape " + std::to_string(s), es, shaders::kShapeVertex,
                                            shaders::kShapeFragment,
                                            "#define SHAPE " + std::to_string(s) + "\n"));
+    sources.push_back(gl::Assemble("shape any", es, shaders::kShapeVertex, shaders::kShapeFragment,
+                                   "#define SHAPE 0\n"));
     return sources;
 }
 
@@ -165,13 +168,13 @@ void MeshPass::Upload(GpuMesh& gpu, const MeshData& data) {
     glBindVertexArray(0);
 }
 
-void MeshPass::Draw(const DrawList& list, const FrameView& view, Kind kind,
+void MeshPass::Draw(const DrawList& list, const FrameView& view, Kind kind, bool eachShape,
                     GlRenderer::Stats& stats) {
     Gather(list, view, kind);
     Sort(view.camera.position, kind);
     for (int s : kDrawOrder) {
         if (batches_[s].empty()) continue;
-        const GLuint program = UseProgram(s, list, view, kind);
+        const GLuint program = UseProgram(s, list, view, kind, eachShape);
         if (!program) continue;
         ++stats.drawCalls;
         if (kind != Kind::outlines) stats.instances += batches_[s].size();
@@ -239,9 +242,14 @@ void MeshPass::Sort(Vec3 eye, Kind kind) {
     }
 }
 
-GLuint MeshPass::UseProgram(int shape, const DrawList& list, const FrameView& view, Kind kind) {
-    const GLuint program = (Round(shape) ? shapePrograms_[shape] : meshProgram_).Use();
+GLuint MeshPass::UseProgram(int shape, const DrawList& list, const FrameView& view, Kind kind,
+                            bool eachShape) {
+    gl::Program& chosen = !Round(shape) ? meshProgram_
+                          : eachShape   ? shapePrograms_[shape]
+                                        : anyShapeProgram_;
+    const GLuint program = chosen.Use();
     if (!program) return 0;
+    if (&chosen == &anyShapeProgram_) gl::SetUniform(program, "uShape", shape);
     gl::SetUniform(program, "uViewProj", view.viewProj);
     gl::SetUniform(program, "uLightDir", list.lightDirection);
     gl::SetUniform(program, "uCamera", view.camera.position);

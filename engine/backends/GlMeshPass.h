@@ -40,8 +40,12 @@ class MeshPass {
     // Builds the meshes; the round shapes' rectangles use `quads`, and `programs` links the
     // programs the first time each draws.
     void Init(bool es, gl::QuadIndices& quads, gl::ProgramCache& programs);
-    // Draws the meshes of `list` that `kind` takes, in the GL state the caller set for it.
-    void Draw(const DrawList& list, const FrameView& view, Kind kind, GlRenderer::Stats& stats);
+    // Draws the meshes of `list` that `kind` takes, in the GL state the caller set for it: with
+    // `eachShape`, each round shape with its own program, else all with the one that casts any
+    // round shape (one program and one drawing state for the driver to build instead of one per
+    // shape, as the first frames need), which draws the same picture.
+    void Draw(const DrawList& list, const FrameView& view, Kind kind, bool eachShape,
+              GlRenderer::Stats& stats);
 
     // Per-instance data: the model matrix columns and the colour.
     struct Instance {
@@ -75,7 +79,8 @@ class MeshPass {
                   Kind kind);
     void Sort(Vec3 eye, Kind kind);
     // The shape's program in use with the frame's uniforms set; 0 if it does not link.
-    GLuint UseProgram(int shape, const DrawList& list, const FrameView& view, Kind kind);
+    GLuint UseProgram(int shape, const DrawList& list, const FrameView& view, Kind kind,
+                      bool eachShape);
     void DrawInstanced(int shape);
     void DrawShapes(int shape, GLuint program, const FrameView& view);
     void AddShapeRect(int shape, const Instance& inst, const FrameView& view,
@@ -84,6 +89,7 @@ class MeshPass {
 
     gl::Program meshProgram_, dotProgram_;
     std::array<gl::Program, kMeshShapeCount> shapePrograms_;  // the round shapes' ray casting
+    gl::Program anyShapeProgram_;                             // and that of any round shape
     std::array<GpuMesh, kMeshShapeCount> meshes_{};           // the box and the plane
     GLuint shapeVao_ = 0, shapeVbo_ = 0;
     GLuint dotVao_ = 0, dotVbo_ = 0;

@@ -32,8 +32,9 @@ struct GlRenderer::Impl {
 
     // `piece`: the frame is a piece of the warm-up.
     void DrawFrame(const RenderFrame& f, bool piece);
-    void DrawSolid(const RenderFrame& f, const FrameView& view);
-    void DrawBlended(const RenderFrame& f, const FrameView& view);
+    // `dedicated`: each round shape and interface item is drawn with its own kind's program.
+    void DrawSolid(const RenderFrame& f, const FrameView& view, bool dedicated);
+    void DrawBlended(const RenderFrame& f, const FrameView& view, bool dedicated);
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -114,22 +115,24 @@ void GlRenderer::Impl::DrawFrame(const RenderFrame& f, bool piece) {
     glClearColor(background.r, background.g, background.b, 1);
     // The depth clears to its default, 1 (glClearDepth is not in OpenGL ES).
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Until the warm-up has built the code of every round shape's and interface item's own
+    // program, the frames draw them with the one program that draws any: the first frame builds
+    // one of each, not one per kind.
+    const bool dedicated = piece || warmUp.Done();
     if (!f.sceneHidden) {
-        DrawSolid(f, view);
-        DrawBlended(f, view);
+        DrawSolid(f, view, dedicated);
+        DrawBlended(f, view, dedicated);
     }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
-    // Until the warm-up has built every interface program's code, the frames draw the interface
-    // with the one program that draws any item: the first frame builds one, not one per kind.
-    ui.Draw(f.ui, f.screen, piece || warmUp.Done(), stats);
+    ui.Draw(f.ui, f.screen, dedicated, stats);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::Impl::DrawSolid(const RenderFrame& f, const FrameView& view) {
+void GlRenderer::Impl::DrawSolid(const RenderFrame& f, const FrameView& view, bool dedicated) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -137,15 +140,15 @@ void GlRenderer::Impl::DrawSolid(const RenderFrame& f, const FrameView& view) {
     glEnable(GL_CULL_FACE);
     glFrontFace(f.camera.Mirrored() ? GL_CW : GL_CCW);
     glCullFace(GL_BACK);
-    meshes.Draw(f.list, view, MeshPass::Kind::opaque, stats);
+    meshes.Draw(f.list, view, MeshPass::Kind::opaque, dedicated, stats);
     // Outlines: the back faces of a slightly larger shell, in one flat colour.
     glCullFace(GL_FRONT);
-    meshes.Draw(f.list, view, MeshPass::Kind::outlines, stats);
+    meshes.Draw(f.list, view, MeshPass::Kind::outlines, dedicated, stats);
     glCullFace(GL_BACK);
     glDisable(GL_CULL_FACE);
 }
 
-void GlRenderer::Impl::DrawBlended(const RenderFrame& f, const FrameView& view) {
+void GlRenderer::Impl::DrawBlended(const RenderFrame& f, const FrameView& view, bool dedicated) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -155,7 +158,7 @@ void GlRenderer::Impl::DrawBlended(const RenderFrame& f, const FrameView& view) 
     sprites.DrawShadows(f.list, view, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
-    meshes.Draw(f.list, view, MeshPass::Kind::translucent, stats);
+    meshes.Draw(f.list, view, MeshPass::Kind::translucent, dedicated, stats);
     glDisable(GL_CULL_FACE);
     sprites.DrawParticles(f.list, view, stats);
 }

@@ -68,7 +68,8 @@ void main() {
 // on the screen that holds it, and every pixel of the rectangle casts a ray from the camera into
 // the shape's own space, where the shape is exact and one unit across. A sphere costs four
 // vertices however near it comes; the software renderer shades the pixels on its spare threads.
-// The renderer puts `#define SHAPE n` (the MeshShape value) before the fragment shader. The
+// The renderer puts `#define SHAPE n` (the MeshShape value) before the fragment shader, or
+// `#define SHAPE 0` for the program that casts any round shape, the one its uShape names. The
 // outline pass draws the far side of the grown shape in its flat colour, as the back faces of a
 // shell.
 inline constexpr const char* kShapeVertex = R"(
@@ -176,22 +177,46 @@ void Slope(vec3 o, vec3 d) {
 }
 )"
                                               R"(
-void main() {
-    vec3 o = vEye;
-    vec3 d = vLocal.xyz - vEye;
-#if SHAPE == 1
+void Sphere(vec3 o, vec3 d) {
     Ball(o, d, vec3(0.0), 0.0);
-#elif SHAPE == 2
+}
+void Capsule(vec3 o, vec3 d) {
     Tube(o, d);
     Ball(o, d, vec3(0.0, 0.5, 0.0), 1.0);
     Ball(o, d, vec3(0.0, -0.5, 0.0), -1.0);
-#elif SHAPE == 3
+}
+void Cylinder(vec3 o, vec3 d) {
     Tube(o, d);
     Cap(o, d, 0.5);
     Cap(o, d, -0.5);
-#else
+}
+void Cone(vec3 o, vec3 d) {
     Slope(o, d);
     Cap(o, d, -0.5);
+}
+#if SHAPE == 0
+uniform int uShape;  // the program that casts any round shape: the one it draws
+#endif
+void main() {
+    vec3 o = vEye;
+    vec3 d = vLocal.xyz - vEye;
+#if SHAPE == 0
+    if (uShape == 1)
+        Sphere(o, d);
+    else if (uShape == 2)
+        Capsule(o, d);
+    else if (uShape == 3)
+        Cylinder(o, d);
+    else
+        Cone(o, d);
+#elif SHAPE == 1
+    Sphere(o, d);
+#elif SHAPE == 2
+    Capsule(o, d);
+#elif SHAPE == 3
+    Cylinder(o, d);
+#else
+    Cone(o, d);
 #endif
     bool unlit = uUnlit > 0.5;
     float t = unlit ? tFar : tNear;
