@@ -46,6 +46,9 @@ class MeshPass {
     // shape, as the first frames need), which draws the same picture.
     void Draw(const DrawList& list, const FrameView& view, Kind kind, bool eachShape,
               GlRenderer::Stats& stats);
+    // Once every round shape has its own program: gives back the memory the driver keeps for the
+    // one that casts any round shape.
+    void ReleaseAnyShapeProgram() { anyShapeProgram_.Release(); }
 
     // Per-instance data: the model matrix columns and the colour.
     struct Instance {

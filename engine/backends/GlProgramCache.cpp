@@ -215,4 +215,9 @@ GLuint Program::Use() {
     return id_;
 }
 
+void Program::Release() {
+    if (id_) glDeleteProgram(id_);
+    id_ = 0;
+}
+
 }  // namespace hw::gl

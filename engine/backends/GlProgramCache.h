@@ -64,6 +64,9 @@ class Program {
     // Makes the program the current one, linking it first if it is not yet, and returns it; 0 if
     // it does not link (reported once; nothing is drawn with it).
     GLuint Use();
+    // Deletes the linked program, and with it the code the driver built for it; the next Use
+    // links it again.
+    void Release();
 
   private:
     ProgramSource source_;

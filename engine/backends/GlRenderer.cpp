@@ -95,8 +95,12 @@ void GlRenderer::Submit(int frame) {
     if (r.framesSubmitted++ > 0)
         if (const RenderFrame* piece = r.warmUp.Next(f)) {
             r.DrawFrame(*piece, true);
-            // Every program has been linked: the file keeps them for the next start.
-            if (r.warmUp.Done()) r.programs.Save();
+            // Every program has been linked: the file keeps them for the next start, and the
+            // round shapes' shared program is drawn with no more.
+            if (r.warmUp.Done()) {
+                r.programs.Save();
+                r.meshes.ReleaseAnyShapeProgram();
+            }
         }
     r.DrawFrame(f, false);
 }
