@@ -185,6 +185,10 @@ TEST_P(WindowRender, EachFrameShowsTheWorldAsItWasWhenGathered) {
 // picture: the pictures stay exactly those of the world, and the warm-up ends.
 TEST_P(WindowRender, WarmingUpLeavesNoTraceInThePictures) {
     BuildColourScene(world_);
+    // Every round shape, so that each shape's own program is held to the picture of the one that
+    // draws them all until the warm-up is done.
+    Mesh("Can", MeshShape::cylinder, "red", Vec3(-3, 1, 10), Vec3(0.8f, 2, 0.8f));
+    Mesh("Cone", MeshShape::cone, "blue", Vec3(3, 1, 10), Vec3(0.8f, 2, 0.8f));
     Draw("warm_first.png");
     const std::vector<unsigned char> first = pixels_;
     int frames = 1;
