@@ -235,5 +235,42 @@ TEST_F(SceneLoad, ScenesRegisterByTheirBuildIndex) {
     EXPECT_EQ(world.FindByName("Ground")->Get<MeshRenderer>()->mesh, MeshShape::plane);
 }
 
+// Only the build index is read at registration: what follows it (a syntax error too) is read when
+// the scene loads, and what comes before it is still checked.
+TEST_F(SceneLoad, RegistrationReadsTheBuildIndexAlone) {
+    auto files = std::make_shared<MemoryAssets>();
+    files->Set("scenes/a.json", R"({"buildIndex": 0, "objects": [{"name": "A",}]})");
+    files->Set("scenes/b.json", R"({"name": "b", "buildIndex": 1, "objects": []})");
+    files->Set("scenes/c.json", R"({"objects": [{"buildIndex": 2}], "name": "c"})");
+    files->Set("scenes/d.json", R"({"objects": [}, "buildIndex": 3})");
+    files->Set("scenes/e.json", R"({"buildIndex": [4]})");
+    files->Set("scenes/f.json", R"({"buildIndex": -1, "objects": [})");
+    files->Set("scenes/g.json", R"([{"buildIndex": 6}])");
+    Assets source(files);
+    SceneErrors found;
+    const auto scenes = FindScenes(source, found);
+    EXPECT_EQ(Lines(found),
+              "scenes/c.json: buildIndex: missing build index\n"
+              "scenes/d.json:1:14: syntax error while parsing value - unexpected '}'; expected "
+              "'[', '{', or a literal\n"
+              "scenes/e.json: buildIndex: expected a whole number >= 0, got [4]\n"
+              "scenes/f.json: buildIndex: expected a whole number >= 0, got -1\n"
+              "scenes/g.json: buildIndex: missing build index\n");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0].path, "scenes/a.json");
+    EXPECT_EQ(scenes[1].buildIndex, 1);
+
+    // The broken scene fails when it loads, with its error in the log.
+    World world;
+    world.GetLog().SetEcho(false);
+    RegisterScenes(world, source, found);
+    EXPECT_FALSE(world.LoadSceneNow(0));
+    ASSERT_FALSE(world.GetLog().Lines().empty());
+    EXPECT_NE(world.GetLog().Lines()[0].text.find("scenes/a.json:1:44: syntax error"),
+              std::string::npos)
+        << world.GetLog().Lines()[0].text;
+    EXPECT_TRUE(world.LoadSceneNow(1));
+}
+
 }  // namespace
 }  // namespace hw::test

@@ -1,7 +1,9 @@
 #include "engine/scene/JsonFile.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/core/TextFile.h"
 
@@ -58,6 +60,81 @@ class KeyWatcher {
     std::vector<std::unordered_set<std::string>> keys_;  // keys of each open object, innermost last
 };
 
+// Follows the document only as far as the value of one key of its top object, which it keeps when
+// it is a single value (not an object or a list): nothing else is built.
+class TopKeyFinder {
+  public:
+    using json = nlohmann::json;
+    explicit TopKeyFinder(std::string_view key) : key_(key) {}
+
+    bool null() { return Value(nullptr); }
+    bool boolean(bool v) { return Value(v); }
+    bool number_integer(json::number_integer_t v) { return Value(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return Value(v); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return Value(v); }
+    bool string(json::string_t& v) { return Value(v); }
+    bool binary(json::binary_t&) { return Value(nullptr); }
+    bool start_object(std::size_t) { return Open(true); }
+    bool key(json::string_t& k) {
+        wanted_ = depth_ == 1 && k == key_;
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(false); }
+    bool end_array() { return Close(); }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string&, const Exception& e) {
+        errorAt = position;
+        error = e.what();
+        return false;
+    }
+
+    bool topIsObject = false;
+    bool found = false;     // the key's value was reached
+    bool compound = false;  // ... and it is an object or a list, which is not kept
+    json value;
+    std::size_t errorAt = 0;
+    std::string error;
+
+  private:
+    template <class T>
+    bool Value(T&& v) {
+        if (!wanted_) return true;
+        found = true;
+        value = std::forward<T>(v);
+        return false;
+    }
+    bool Open(bool object) {
+        if (depth_++ == 0) topIsObject = object;
+        if (!wanted_) return true;
+        found = compound = true;
+        return false;
+    }
+    bool Close() {
+        --depth_;
+        wanted_ = false;
+        return true;
+    }
+
+    std::string_view key_;
+    int depth_ = 0;
+    bool wanted_ = false;
+};
+
+// The parser's complaint without its prefix: "[json.exception.parse_error.101] parse error at
+// line 3, column 5: syntax error while parsing object - unexpected '}'; expected ..." gives
+// "syntax error ...", "[json.exception.out_of_range.406] number overflow parsing '1e400'" gives
+// "number overflow ...".
+std::string Reason(std::string what) {
+    if (const auto at = what.find("parse error"); at != std::string::npos) {
+        if (const auto colon = what.find(": ", at); colon != std::string::npos)
+            what = what.substr(colon + 2);
+    } else if (const auto bracket = what.find("] "); bracket != std::string::npos) {
+        what = what.substr(bracket + 2);
+    }
+    return what;
+}
+
 // The 1-based offset of the first bracket nested deeper than kMaxJsonDepth, or 0.
 size_t TooDeepAt(const std::string& text) {
     int depth = 0;
@@ -108,23 +185,30 @@ std::optional<nlohmann::json> ParseJsonText(const std::string& text, const std::
     nlohmann::json doc;
     KeyWatcher watcher(doc);
     if (!nlohmann::json::sax_parse(text, &watcher)) {
-        // Keep the reason only: "[json.exception.parse_error.101] parse error at line 3,
-        // column 5: syntax error while parsing object - unexpected '}'; expected ...", or
-        // "[json.exception.out_of_range.406] number overflow parsing '1e400'".
-        std::string what = watcher.error;
-        if (const auto at = what.find("parse error"); at != std::string::npos) {
-            if (const auto colon = what.find(": ", at); colon != std::string::npos)
-                what = what.substr(colon + 2);
-        } else if (const auto bracket = what.find("] "); bracket != std::string::npos) {
-            what = what.substr(bracket + 2);
-        }
-        AddError(errors, {file, Position(text, watcher.errorAt), "", what});
+        AddError(errors, {file, Position(text, watcher.errorAt), "", Reason(watcher.error)});
         return std::nullopt;
     }
     for (const auto& key : watcher.repeated)
         AddError(errors, {file, "", key, "the key appears twice in one object"});
     if (!watcher.repeated.empty()) return std::nullopt;
     return doc;
+}
+
+TopValue ReadTopValue(const std::string& text, std::string_view key, const std::string& file,
+                      SceneErrors& errors) {
+    TopKeyFinder finder(key);
+    nlohmann::json::sax_parse(text, &finder);
+    if (!finder.error.empty()) {
+        AddError(errors, {file, Position(text, finder.errorAt), "", Reason(finder.error)});
+        return {TopValue::broken, {}};
+    }
+    if (!finder.topIsObject) return {TopValue::notObject, {}};
+    if (!finder.found) return {TopValue::absent, {}};
+    if (!finder.compound) return {TopValue::found, std::move(finder.value)};
+    // An object or a list where one value belongs: the whole document, for the value's excerpt.
+    auto doc = ParseJsonText(text, file, errors);
+    if (!doc) return {TopValue::broken, {}};
+    return {TopValue::found, (*doc)[std::string(key)]};
 }
 
 std::optional<nlohmann::json> ReadJsonFile(const std::string& path, SceneErrors& errors) {

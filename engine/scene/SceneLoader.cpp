@@ -85,19 +85,23 @@ std::vector<SceneFile> FindScenes(Assets& assets, SceneErrors& errors) {
     for (const std::string& name : assets.Source().List("scenes")) {
         if (name.size() <= 5 || name.compare(name.size() - 5, 5, ".json") != 0) continue;
         const std::string file = "scenes/" + name;
-        SceneErrors found;
-        auto doc = assets.ReadJson(file, found);
-        for (auto& e : found) AddError(errors, e);
-        if (!doc) continue;
-        const auto it = doc->is_object() ? doc->find("buildIndex") : doc->end();
-        if (!doc->is_object() || it == doc->end()) {
+        // Only the build index is read; the rest of the file is read when the scene loads.
+        std::string text;
+        if (std::string problem = assets.ReadText(file, kMaxJsonFileBytes, text);
+            !problem.empty()) {
+            AddError(errors, {file, "", "", problem});
+            continue;
+        }
+        const TopValue top = ReadTopValue(text, "buildIndex", file, errors);
+        if (top.status == TopValue::broken) continue;
+        if (top.status != TopValue::found) {
             AddError(errors, {file, "", "buildIndex", "missing build index"});
             continue;
         }
-        const auto read = IntValue(*it);
+        const auto read = IntValue(top.value);
         if (!read || *read < 0) {
             AddError(errors, {file, "", "buildIndex",
-                              "expected a whole number >= 0, got " + JsonExcerpt(*it)});
+                              "expected a whole number >= 0, got " + JsonExcerpt(top.value)});
             continue;
         }
         const int index = *read;

@@ -35,7 +35,8 @@ struct SceneFile {
 };
 
 // The scene files of assets/scenes in name order with the build index each declares; a file
-// that cannot be read, declares none, or repeats another's index is an error and left out.
+// that cannot be read, declares none, or repeats another's index is an error and left out. Only
+// the build index is read: the rest of a file, and any error in it, is read when the scene loads.
 std::vector<SceneFile> FindScenes(Assets& assets, SceneErrors& errors);
 
 // Registers every scene file of the asset folder with World::RegisterScene by its build index,
