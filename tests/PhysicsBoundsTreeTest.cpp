@@ -124,5 +124,64 @@ TEST(BoundsTree, ManyQueriesAtOnceAndATightenedTreeMatchAScan) {
     EXPECT_EQ(tree.LeafCount(), 200);
 }
 
+// Leaves added for later, a few at a time (a step's joins to a group): while they wait, queries
+// one at a time and many at once find them, the root bounds cover them, and they move and leave
+// like placed ones; settled in batches (the first into an empty tree) and built again from the
+// top, the tree still agrees with a scan.
+TEST(BoundsTree, LeavesAddedForLaterAreFoundWhileTheyWaitAndOnceSettled) {
+    std::vector<Item> items(400);
+    BoundsTree tree;
+    BoundsTree::ManyScratch scratch;
+    std::vector<Aabb> boxes;
+    for (int q = 0; q < 60; ++q)
+        boxes.push_back(BoxAt(-4 + 0.13f * static_cast<float>(q), 1.5f * static_cast<float>(q),
+                              0.4f + 0.05f * static_cast<float>(q % 9)));
+    auto check = [&] {
+        std::vector<std::vector<Item*>> found(boxes.size());
+        tree.QueryMany<Item>(boxes, scratch, [&](Item* i, std::span<const uint32_t> near) {
+            for (const uint32_t q : near) found[q].push_back(i);
+        });
+        Aabb all{Vec3(1e9f), Vec3(-1e9f)};
+        for (const Item& i : items)
+            if (i.leaf != BoundsTree::kNone)
+                all = {glm::min(all.min, i.box.min), glm::max(all.max, i.box.max)};
+        ASSERT_EQ(tree.RootBounds().min, all.min);
+        ASSERT_EQ(tree.RootBounds().max, all.max);
+        for (size_t q = 0; q < boxes.size(); ++q) {
+            std::sort(found[q].begin(), found[q].end());
+            ASSERT_EQ(found[q], Expected(items, boxes[q])) << q;
+            ASSERT_EQ(Found(tree, boxes[q]), Expected(items, boxes[q])) << q;
+        }
+    };
+    for (size_t begin = 0; begin < items.size(); begin += 40) {
+        for (size_t i = begin; i < begin + 40; ++i) {
+            items[i].box = BoxAt(static_cast<float>(i % 9) - 4, 0.2f * static_cast<float>(i), 0.5f);
+            items[i].leaf = tree.AddLater(items[i].box, &items[i]);
+        }
+        EXPECT_FALSE(tree.Settled());
+        // One waiting leaf moves, one leaves, and so does one placed before.
+        items[begin + 3].box = BoxAt(0, 100 - 0.1f * static_cast<float>(begin), 0.5f);
+        tree.Update(items[begin + 3].leaf, items[begin + 3].box);
+        tree.Remove(items[begin + 39].leaf);
+        items[begin + 39].leaf = BoundsTree::kNone;
+        if (begin > 0) {
+            tree.Remove(items[begin - 20].leaf);
+            items[begin - 20].leaf = BoundsTree::kNone;
+        }
+        check();
+        tree.Settle();
+        EXPECT_TRUE(tree.Settled());
+        check();
+    }
+    for (Item& i : items)
+        if (i.leaf == BoundsTree::kNone) i.leaf = tree.AddLater(i.box, &i);
+    tree.Tighten(100000);
+    EXPECT_TRUE(tree.Settled());
+    check();
+    for (Item& i : items)
+        if (i.leaf != BoundsTree::kNone) tree.Remove(i.leaf);
+    EXPECT_TRUE(tree.Empty());
+}
+
 }  // namespace
 }  // namespace hw

@@ -145,7 +145,9 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
             for (GameObject* a = parent_; a; a = a->parent_) a->physicsUsers_ += physicsUsers_;
     }
     MarkTransformChanged();
-    RefreshActive();
+    // Most moves keep the object as active as it was (a member re-laid in its active group).
+    if (activeInHierarchy_ != ((parent_ ? parent_->activeInHierarchy_ : true) && activeSelf_))
+        RefreshActive();
     // A destroyed object stays destroyed wherever it goes, and one moved under a destroyed parent
     // leaves with it at the end of the frame.
     if (destroyPending_ || (parent_ && parent_->destroyPending_)) {

@@ -104,7 +104,13 @@ void BodySync::RemoveRigidBody(RigidBody& rb) {
     DropBodyIfEmpty(body);
 }
 
+void BodySync::SettleTrees() {
+    for (Body* b : unsettled_) b->tree.Settle();
+    unsettled_.clear();
+}
+
 void BodySync::EndContactPass() {
+    SettleTrees();  // before the emptied bodies are freed
     for (Body* b : dirty_) b->dirty = false;
     dirty_.clear();
     graveyard_.clear();
@@ -271,7 +277,9 @@ void BodySync::Assign(ColliderRecord& r, const GameObject& x, Body& body, bool m
         body.records.push_back(&r);
         r.local = s;
         r.trigger = trigger;
-        r.leaf = body.tree.Insert(BoundsOf(s), &r);
+        // Placed in the body's tree at the end of the sync, with the others that join it.
+        if (body.tree.Settled()) unsettled_.push_back(&body);
+        r.leaf = body.tree.AddLater(BoundsOf(s), &r);
         if (!r.trigger) {
             ++body.solids;
             MarkDynamicsDirty(body);
@@ -353,6 +361,7 @@ void BodySync::Sync() {
         }
     }
     changes_ = std::move(changes);
+    SettleTrees();
     if (!dynamicsDirty_.empty()) {
         auto list = std::move(dynamicsDirty_);
         dynamicsDirty_.clear();
@@ -369,8 +378,28 @@ void BodySync::ProcessChanged(GameObject& o) {
             UpdatePose(*b);
             return;
         }
+    } else if (InPlace(o)) {
+        return;
     }
     RefreshSubtree(o);
+}
+
+bool BodySync::InPlace(const GameObject& o) const {
+    // Colliders right under their body's owner, whose object is placed as when their shapes were
+    // read and has no colliders below it: a member that left its group and came back to the same
+    // slot since the last sync. The owner, if it moved, is among the changes itself.
+    const GameObject* owner = o.Parent();
+    if (!IsOwner(*owner)) return false;
+    int own = 0;
+    for (const ColliderRecord* r = ColliderRegistry::FirstOn(&o); r; r = r->nextOnObject) {
+        ++own;
+        if (!r->joined || !r->body || r->body->owner != owner || r->placed.under != owner ||
+            r->placed.scaleEpoch != r->body->scaleEpoch ||
+            r->placed.position != o.LocalPosition() || r->placed.rotation != o.LocalRotation() ||
+            r->placed.scale != o.LocalScale())
+            return false;
+    }
+    return own > 0 && o.PhysicsUsers() == own;
 }
 
 void BodySync::RefreshSubtree(GameObject& o) {

@@ -55,6 +55,8 @@ class BodySync {
   private:
     void Join(ColliderRecord& r);
     void ProcessChanged(GameObject& o);
+    // Whether the colliders of `o` (which has a parent) are in their body as `o` is placed now.
+    bool InPlace(const GameObject& o) const;
     void RefreshSubtree(GameObject& o);
     GameObject& OwnerOf(GameObject& o) const;
     bool IsOwner(const GameObject& o) const;
@@ -64,6 +66,8 @@ class BodySync {
     void Detach(ColliderRecord& r, bool dropEmpty = true);
     void DropBodyIfEmpty(Body& b);
     void MarkDirty(Body& b);
+    // The colliders that joined a body since the last sync take their places in its tree.
+    void SettleTrees();
     void MarkDynamicsDirty(Body& b);
     void SetMobile(Body& b);
     bool UpdatePose(Body& b, bool force = false, bool fromDynamics = false);
@@ -79,6 +83,7 @@ class BodySync {
     RigidBodies rigidBodies_;
     std::vector<Body*> dirty_;
     std::vector<Body*> dynamicsDirty_;
+    std::vector<Body*> unsettled_;  // bodies whose trees hold colliders waiting to be placed
     BoundsTree staticTree_;
     BoundsTree mobileTree_;
     std::vector<GameObject*> walk_;

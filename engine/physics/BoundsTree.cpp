@@ -45,13 +45,70 @@ int BoundsTree::Insert(const Aabb& box, void* item) {
     return leaf;
 }
 
+int BoundsTree::AddLater(const Aabb& box, void* item) {
+    const int leaf = Allocate();
+    Node& n = At(leaf);
+    n.box = box;
+    n.item = item;
+    n.height = kWaiting;
+    n.parent = static_cast<int>(waiting_.size());
+    waitingBox_ = waiting_.empty() ? box : Union(waitingBox_, box);
+    waiting_.push_back(leaf);
+    ++leaves_;
+    ++placedSinceBuild_;
+    return leaf;
+}
+
+void BoundsTree::StopWaiting(int leaf) {
+    const size_t at = static_cast<size_t>(At(leaf).parent);
+    const int last = waiting_.back();
+    waiting_[at] = last;
+    At(last).parent = static_cast<int>(at);
+    waiting_.pop_back();
+    At(leaf).height = 0;
+    At(leaf).parent = kNone;
+    BoundWaiting();
+}
+
+void BoundsTree::BoundWaiting() {
+    if (waiting_.empty()) return;
+    waitingBox_ = At(waiting_[0]).box;
+    for (const int w : waiting_) waitingBox_ = Union(waitingBox_, At(w).box);
+}
+
+void BoundsTree::Settle() {
+    if (waiting_.empty()) return;
+    building_.clear();
+    for (const int leaf : waiting_) {
+        Node& n = At(leaf);
+        n.height = 0;
+        building_.push_back({n.box.min + n.box.max, leaf});
+    }
+    waiting_.clear();
+    const int top = Build(building_.data(), static_cast<int>(building_.size()));
+    if (root_ == kNone) {
+        root_ = top;
+        At(top).parent = kNone;
+    } else {
+        InsertLeaf(top);
+    }
+}
+
 void BoundsTree::Remove(int leaf) {
-    RemoveLeaf(leaf);
+    if (At(leaf).height == kWaiting)
+        StopWaiting(leaf);
+    else
+        RemoveLeaf(leaf);
     Free(leaf);
     --leaves_;
 }
 
 void BoundsTree::Update(int leaf, const Aabb& box) {
+    if (At(leaf).height == kWaiting) {
+        At(leaf).box = box;
+        BoundWaiting();
+        return;
+    }
     RemoveLeaf(leaf);
     At(leaf).box = box;
     InsertLeaf(leaf);
@@ -72,6 +129,8 @@ void BoundsTree::Rebuild() {
     // The leaves keep their nodes (so their handles hold); every inner node is freed and made
     // again.
     building_.clear();
+    for (const int leaf : waiting_) At(leaf).height = 0;
+    waiting_.clear();
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const Node& n = nodes_[i];
         if (n.height == 0)
@@ -141,7 +200,7 @@ void BoundsTree::InsertLeaf(int leaf) {
     const int parent = Allocate();
     At(parent).parent = oldParent;
     At(parent).box = Union(box, At(sibling).box);
-    At(parent).height = At(sibling).height + 1;
+    At(parent).height = std::max(At(sibling).height, At(leaf).height) + 1;
     At(parent).child[0] = sibling;
     At(parent).child[1] = leaf;
     At(sibling).parent = parent;
@@ -176,12 +235,19 @@ void BoundsTree::RemoveLeaf(int leaf) {
 
 void BoundsTree::Refit(int node) {
     while (node != kNone) {
+        const int before = node;
         node = Balance(node);
         Node& n = At(node);
         const Node& a = At(n.child[0]);
         const Node& b = At(n.child[1]);
-        n.height = 1 + std::max(a.height, b.height);
-        n.box = Union(a.box, b.box);
+        const int height = 1 + std::max(a.height, b.height);
+        const Aabb box = Union(a.box, b.box);
+        // A node that keeps its place, box and height leaves everything above it as it was (and
+        // balanced): the walk ends there.
+        if (node == before && height == n.height && box.min == n.box.min && box.max == n.box.max)
+            return;
+        n.height = height;
+        n.box = box;
         node = n.parent;
     }
 }

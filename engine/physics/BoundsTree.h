@@ -1,10 +1,12 @@
 // A tree of bounding boxes over items (colliders of a body, or bodies of the world) for overlap
 // and ray queries. Leaves are inserted and removed one at a time; rotations keep the tree
-// balanced as it changes. Leaves that arrive in an unlucky order (a ring of members joining one
-// by one) leave boxes that overlap a lot: a tree about to answer many queries can be built again
-// from the top first (Tighten). Nodes live in one array and are reused, so changes allocate
-// nothing once the tree has grown.
-// Used by the physics world while it syncs with the scene and finds contacts.
+// balanced as it changes. A leaf may also be added for later (AddLater): it waits in a short list
+// that every query also looks through, and Settle places all that wait as one small tree of their
+// own, so that a step's joins to a large body walk down its tree once, not once each. Leaves that
+// arrive in an unlucky order (a ring of members joining one by one) leave boxes that overlap a lot:
+// a tree about to answer many queries can be built again from the top first (Tighten). Nodes live
+// in one array and are reused, so changes allocate nothing once the tree has grown. Used by the
+// physics world while it syncs with the scene and finds contacts.
 #pragma once
 
 #include <cstdint>
@@ -26,15 +28,26 @@ class BoundsTree {
 
     // Adds a leaf and answers its handle (stable until the leaf is removed).
     int Insert(const Aabb& box, void* item);
+    // Adds a leaf that waits to be placed until Settle; queries find it meanwhile.
+    int AddLater(const Aabb& box, void* item);
+    // Places the waiting leaves (when any wait): all of them at once.
+    void Settle();
+    bool Settled() const { return waiting_.empty(); }
     void Remove(int leaf);
     void Update(int leaf, const Aabb& box);
     // Builds the tree again from the top (leaf handles stay valid) when enough leaves have been
     // placed since it was last built for `queries` queries to gain more than the build costs.
     void Tighten(size_t queries);
 
-    bool Empty() const { return root_ == kNone; }
+    bool Empty() const { return root_ == kNone && waiting_.empty(); }
     int LeafCount() const { return leaves_; }
-    const Aabb& RootBounds() const { return nodes_[static_cast<size_t>(root_)].box; }
+    // The bounds of every leaf, placed or waiting (the tree must not be empty).
+    Aabb RootBounds() const {
+        if (waiting_.empty()) return nodes_[static_cast<size_t>(root_)].box;
+        if (root_ == kNone) return waitingBox_;
+        const Aabb& r = nodes_[static_cast<size_t>(root_)].box;
+        return {glm::min(r.min, waitingBox_.min), glm::max(r.max, waitingBox_.max)};
+    }
     const Aabb& Bounds(int leaf) const { return nodes_[static_cast<size_t>(leaf)].box; }
 
     // Calls visit(item) for every leaf whose box overlaps `box`.
@@ -61,7 +74,9 @@ class BoundsTree {
     // packed lists instead of a node at a time.
     template <class T, class F>
     void QueryMany(std::span<const Aabb> boxes, ManyScratch& scratch, F&& visit) const {
-        if (root_ == kNone || boxes.empty()) return;
+        if (boxes.empty()) return;
+        if (!waiting_.empty()) QueryWaiting<T>(boxes, scratch, visit);
+        if (root_ == kNone) return;
         const Node& root = nodes_[static_cast<size_t>(root_)];
         // Depth first, each level below the root holds at most two lists of every box.
         const size_t count = boxes.size();
@@ -82,6 +97,10 @@ class BoundsTree {
     // test is read again after each visit, so a ray can shorten as it finds hits.
     template <class Enter, class F>
     void Traverse(Enter&& enter, std::vector<int>& stack, F&& visit) const {
+        for (const int leaf : waiting_) {
+            const Node& n = nodes_[static_cast<size_t>(leaf)];
+            if (enter(n.box)) visit(n.item);
+        }
         if (root_ == kNone) return;
         const size_t base = stack.size();
         stack.push_back(root_);
@@ -110,6 +129,23 @@ class BoundsTree {
         const Mask m = (a.min <= b.max) & (b.min <= a.max);
         const Halves h = reinterpret_cast<Halves>(m);
         return (h[0] & h[1]) == -1;
+    }
+
+    // The waiting leaves that any of the boxes overlap, each with the list of those boxes.
+    template <class T, class F>
+    void QueryWaiting(std::span<const Aabb> boxes, ManyScratch& scratch, F& visit) const {
+        std::vector<uint32_t>& list = scratch.lists;
+        if (list.size() < boxes.size()) list.resize(boxes.size());
+        for (const int leaf : waiting_) {
+            const Node& n = nodes_[static_cast<size_t>(leaf)];
+            size_t kept = 0;
+            for (uint32_t i = 0; i < boxes.size(); ++i) {
+                list[kept] = i;
+                kept += Overlaps(boxes[i], n.box);
+            }
+            if (kept > 0)
+                visit(static_cast<T*>(n.item), std::span<const uint32_t>(list.data(), kept));
+        }
     }
 
     // Hands the boxes listed in list[0, count) (all overlapping `node`) down to its leaves. The
@@ -142,10 +178,11 @@ class BoundsTree {
     struct Node {
         Aabb box;
         void* item = nullptr;
-        int parent = kNone;  // the next free node while on the free list
+        int parent = kNone;  // the next free node while on the free list; in waiting_ while waiting
         int child[2] = {kNone, kNone};
-        int height = 0;  // 0 for a leaf
+        int height = 0;  // 0 for a leaf, kWaiting for a waiting one, -1 for a free node
     };
+    static constexpr int kWaiting = -2;
 
     int Allocate();
     void Rebuild();
@@ -156,6 +193,9 @@ class BoundsTree {
     int Build(Building* leaves, int count);
     void Free(int node);
     void InsertLeaf(int leaf);
+    void StopWaiting(int leaf);
+    // Bounds the waiting leaves again (exactly: they are the bodies' bounds while they wait).
+    void BoundWaiting();
     void RemoveLeaf(int leaf);
     // Walks from `node` up to the root, balancing and refitting boxes and heights.
     void Refit(int node);
@@ -168,6 +208,8 @@ class BoundsTree {
     int leaves_ = 0;
     int placedSinceBuild_ = 0;  // insertions since the tree was last built from the top
     std::vector<Building> building_;
+    std::vector<int> waiting_;  // leaves added for later
+    Aabb waitingBox_;           // their bounds
 };
 
 }  // namespace hw
