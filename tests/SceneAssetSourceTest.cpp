@@ -47,6 +47,41 @@ void ExpectFieldLoads(Assets& assets) {
     EXPECT_EQ(egg->Child(0)->Get<MeshRenderer>()->material.name, "shell");
 }
 
+// A scene read ahead is what its next load builds, once; a load after it reads the file anew, and
+// a scene read ahead with a problem reports it when it loads.
+TEST(SceneAssetSource, AScenePreparedAheadIsWhatItsNextLoadBuilds) {
+    auto files = std::make_shared<MemoryAssets>();
+    for (const auto& [name, text] : kFiles) files->Set(name, text);
+    Assets assets(files);
+    World world;
+    world.GetLog().SetEcho(false);
+    SceneErrors errors;
+    RegisterScenes(world, assets, errors);
+    PrepareScene(world, 4);
+    const char* kNoEggs = R"({"buildIndex": 4, "objects": [{"name": "Ground"}]})";
+    files->Set("scenes/field.json", kNoEggs);
+    ASSERT_TRUE(world.LoadSceneNow(4));
+    EXPECT_TRUE(world.FindByName("Egg"));
+    ASSERT_TRUE(world.LoadSceneNow(4));
+    EXPECT_FALSE(world.FindByName("Egg"));
+
+    files->Set("scenes/field.json", R"({"buildIndex": 4, "objects": [{"prefab": "Nest"}]})");
+    PrepareScene(world, 4);
+    PrepareScene(world, 9);  // not a scene: the one read ahead stays
+    files->Set("scenes/field.json", kNoEggs);
+    EXPECT_FALSE(world.LoadSceneNow(4));
+    ASSERT_FALSE(world.GetLog().Lines().empty());
+    EXPECT_NE(world.GetLog().Lines()[0].text.find("no prefab named \"Nest\""), std::string::npos)
+        << world.GetLog().Lines()[0].text;
+
+    // Memory running short forgets it, with the prefabs it points at.
+    files->Set("scenes/field.json", R"({"buildIndex": 4, "objects": [{"prefab": "Nest"}]})");
+    PrepareScene(world, 4);
+    assets.DropCaches();
+    files->Set("scenes/field.json", kNoEggs);
+    EXPECT_TRUE(world.LoadSceneNow(4));
+}
+
 TEST(SceneAssetSource, AScenePrefabsMaterialsAndLayersLoadFromMemory) {
     auto files = std::make_shared<MemoryAssets>();
     for (const auto& [name, text] : kFiles) files->Set(name, text);

@@ -439,14 +439,20 @@ TEST_F(Ui, LevelSelectShowsTheDatabaseAndRaisesPressed) {
     EXPECT_EQ(buttons[2].look, LevelLook::locked);
     EXPECT_EQ(buttons[9].levelNumber, 10);
 
-    std::vector<int> pressed;
+    std::vector<int> pressed, touched;
     Subscription listening = LevelSelect::Pressed(world_).Add(
         [&](const LevelButton& b) { pressed.push_back(b.levelNumber); });
+    Subscription touching = LevelSelect::Touched(world_).Add(
+        [&](const LevelButton& b) { touched.push_back(b.levelNumber); });
     Tap(buttons[1].rect.Center());
     Tap(buttons[2].rect.Center());  // locked
     // The control reads the database afresh: unlocking shows at once.
     db.entries[2].locked = false;
     Tap(buttons[2].rect.Center());
+    // A press that leaves its button touches it and presses nothing.
+    Press(buttons[0].rect.Center());
+    EXPECT_EQ(touched, (std::vector<int>{2, 3, 1}));
+    Release(buttons[3].rect.Center());
     listening.Cancel();
     EXPECT_EQ(pressed, (std::vector<int>{2, 3}));
     EXPECT_EQ(select.Buttons()[1].look, LevelLook::completed);

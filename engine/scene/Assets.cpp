@@ -144,9 +144,32 @@ const PrefabPlan* Assets::Prefab(std::string_view name, const SceneError& site,
     return (prefabs_[key] = std::move(prefab)).get();
 }
 
+Assets::SceneRead Assets::ReadScene(const std::string& path) {
+    if (prepared_ && prepared_->path == path) {
+        SceneRead read = std::move(prepared_->read);
+        prepared_.reset();
+        return read;
+    }
+    SceneRead read;
+    auto doc = ReadJson(path, read.errors);
+    if (!doc) return read;
+    for (const auto& e : SharedErrors()) AddError(read.errors, e);
+    ScenePlan plan = CompileScene(*doc, ShortName(path), *this, read.errors);
+    if (read.errors.empty()) read.plan = std::move(plan);
+    return read;
+}
+
+void Assets::PrepareScene(const std::string& path) {
+    prepared_.reset();
+    SceneRead read = ReadScene(path);
+    prepared_ = PreparedScene{path, std::move(read)};
+}
+
 void Assets::DropCaches() {
     prefabs_.clear();
     prefabErrors_.clear();
+    // Its plan points at the prefabs.
+    prepared_.reset();
 }
 
 void Assets::Reload() {

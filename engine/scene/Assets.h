@@ -65,8 +65,22 @@ class Assets {
     const PrefabPlan* Prefab(std::string_view name, const SceneError& site, SceneErrors& errors);
     // Names of every prefab file, sorted.
     std::vector<std::string> PrefabNames() const;
-    // Forgets the prefabs read so far (they are read again when next used): the system is short
-    // of memory. Call between frames, while no scene is being built.
+    // A scene file as read: its plan, or nothing when it has problems, and the problems (those of
+    // the shared files, the scene's and its prefabs').
+    struct SceneRead {
+        std::optional<ScenePlan> plan;
+        SceneErrors errors;
+    };
+    // Reads a scene file: the one read ahead by PrepareScene if it is this one (which is then
+    // forgotten), else the file as it is now.
+    SceneRead ReadScene(const std::string& path);
+    // Reads a scene file and the prefabs it names ahead of its load, so that the load only builds
+    // it (a level's file while the finger that picked the level is still down). One scene is kept
+    // at a time; the next ReadScene of that path takes it, and DropCaches and Reload forget it.
+    void PrepareScene(const std::string& path);
+
+    // Forgets the prefabs read so far (they are read again when next used) and the scene read
+    // ahead: the system is short of memory. Call between frames, while no scene is being built.
     void DropCaches();
     // Reads the files a scene is built from again (the prefabs when next used, layers.json and
     // materials.json at once), so that the next scene load sees them as they are saved now. The
@@ -90,6 +104,11 @@ class Assets {
     std::map<std::string, std::unique_ptr<PrefabPlan>, std::less<>> prefabs_;
     std::map<std::string, SceneErrors, std::less<>> prefabErrors_;
     std::set<std::string, std::less<>> compiling_;
+    struct PreparedScene {
+        std::string path;
+        SceneRead read;
+    };
+    std::optional<PreparedScene> prepared_;
 };
 
 }  // namespace hw

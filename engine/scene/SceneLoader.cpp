@@ -22,12 +22,7 @@ void PublishMaterials(World& world, Assets& assets,
         for (const auto& [name, def] : *scene) library.Set(name, def);
 }
 
-bool LoadDocument(World& world, const nlohmann::json& doc, const std::string& file, Assets& assets,
-                  SceneErrors& errors) {
-    const size_t before = errors.size();
-    for (const auto& e : assets.SharedErrors()) AddError(errors, e);
-    const ScenePlan plan = CompileScene(doc, file, assets, errors);
-    if (errors.size() != before) return false;
+bool BuildScene(World& world, const ScenePlan& plan, Assets& assets, SceneErrors& errors) {
     world.BeginBatch();
     SceneBuilder builder(world, assets, errors);
     builder.SetSceneMaterials(&plan.materials);
@@ -40,6 +35,20 @@ bool LoadDocument(World& world, const nlohmann::json& doc, const std::string& fi
     return ok;
 }
 
+bool LoadDocument(World& world, const nlohmann::json& doc, const std::string& file, Assets& assets,
+                  SceneErrors& errors) {
+    const size_t before = errors.size();
+    for (const auto& e : assets.SharedErrors()) AddError(errors, e);
+    const ScenePlan plan = CompileScene(doc, file, assets, errors);
+    if (errors.size() != before) return false;
+    return BuildScene(world, plan, assets, errors);
+}
+
+// The scene files RegisterScenes found, by build index, with the assets they are read from.
+struct RegisteredSceneFiles {
+    std::map<int, std::pair<std::string, Assets*>> files;
+};
+
 }  // namespace
 
 bool LoadSceneText(World& world, const std::string& text, const std::string& file, Assets& assets,
@@ -49,8 +58,9 @@ bool LoadSceneText(World& world, const std::string& text, const std::string& fil
 }
 
 bool LoadSceneFile(World& world, const std::string& path, Assets& assets, SceneErrors& errors) {
-    auto doc = assets.ReadJson(path, errors);
-    return doc && LoadDocument(world, *doc, assets.ShortName(path), assets, errors);
+    Assets::SceneRead read = assets.ReadScene(path);
+    for (auto& e : read.errors) AddError(errors, std::move(e));
+    return read.plan && BuildScene(world, *read.plan, assets, errors);
 }
 
 GameObject* InstantiatePrefab(World& world, std::string_view prefab, GameObject* parent,
@@ -120,9 +130,11 @@ std::vector<SceneFile> FindScenes(Assets& assets, SceneErrors& errors) {
 void RegisterScenes(World& world, Assets& assets, SceneErrors& errors) {
     PublishMaterials(world, assets);
     for (const auto& [name, db] : assets.LevelDatabases()) LevelDatabase::Named(world, name) = db;
+    auto& registered = world.Service<RegisteredSceneFiles>().files;
     for (const SceneFile& scene : FindScenes(assets, errors)) {
         const std::string path = scene.path;
         Assets* where = &assets;
+        registered[scene.buildIndex] = {path, where};
         world.RegisterScene(scene.buildIndex,
                             {std::filesystem::path(path).stem().string(), [path, where](World& w) {
                                  SceneErrors e;
@@ -131,6 +143,12 @@ void RegisterScenes(World& world, Assets& assets, SceneErrors& errors) {
                                  return ok;
                              }});
     }
+}
+
+void PrepareScene(World& world, int buildIndex) {
+    auto& registered = world.Service<RegisteredSceneFiles>().files;
+    if (auto it = registered.find(buildIndex); it != registered.end())
+        it->second.second->PrepareScene(it->second.first);
 }
 
 }  // namespace hw

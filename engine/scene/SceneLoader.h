@@ -44,5 +44,8 @@ std::vector<SceneFile> FindScenes(Assets& assets, SceneErrors& errors);
 // state.
 // Errors of a scene's content are reported (to the world's log) when it loads.
 void RegisterScenes(World& world, Assets& assets, SceneErrors& errors);
+// Reads the scene file registered under that build index ahead of its load (Assets::PrepareScene),
+// so that loading it later only builds it; nothing for an index RegisterScenes did not register.
+void PrepareScene(World& world, int buildIndex);
 
 }  // namespace hw

@@ -9,14 +9,21 @@
 namespace hw {
 
 namespace {
-// The world's pressed event, which every level-select control of the world raises.
+// The world's pressed and touched events, which every level-select control of the world raises.
 struct PressedEvent {
+    Event<const LevelButton&> event;
+};
+struct TouchedEvent {
     Event<const LevelButton&> event;
 };
 }  // namespace
 
 Event<const LevelButton&>& LevelSelect::Pressed(World& world) {
     return world.Service<PressedEvent>().event;
+}
+
+Event<const LevelButton&>& LevelSelect::Touched(World& world) {
+    return world.Service<TouchedEvent>().event;
 }
 
 std::vector<LevelButton> LevelSelect::Buttons() const {
@@ -98,6 +105,8 @@ void LevelSelect::OnPress(Vec2 screen) {
     pressAt_ = screen;
     scrollAtPress_ = scroll_;
     dragging_ = false;
+    if (pressedIndex_ >= 0)
+        Touched(GetWorld()).Raise(Buttons()[static_cast<size_t>(pressedIndex_)]);
 }
 
 void LevelSelect::OnDrag(Vec2 screen) {

@@ -5,7 +5,8 @@
 // raises the world's Pressed event, shared by every level-select control of that world (the
 // level manager listens to it across scene loads). When the rows do not all fit in its rectangle
 // (a landscape screen), a drag scrolls them, settling on whole rows, and only the rows inside the
-// rectangle show and take presses.
+// rectangle show and take presses. A press that begins on an unlocked button raises the world's
+// Touched event first.
 #pragma once
 
 #include <string>
@@ -57,6 +58,9 @@ class LevelSelect : public Component, public Interactive, public UiVisual {
     void AddUiItems(const UiElementFrame& frame, std::vector<UiItem>& out) override;
 
     static Event<const LevelButton&>& Pressed(World& world);
+    // Raised, like Pressed, when a press begins on an unlocked button: what the button opens if
+    // the press ends on it can be read meanwhile.
+    static Event<const LevelButton&>& Touched(World& world);
     static void Describe(TypeBuilder<LevelSelect>& t);
 
   private:

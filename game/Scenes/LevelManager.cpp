@@ -5,6 +5,7 @@
 
 #include "GameConstants.h"
 #include "engine/core/World.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace {
 constexpr float kScoreUnit = 1000;  // scores are stored in thousandths
@@ -27,6 +28,12 @@ void LevelManager::OnFirstFrame() {
     // The level-select screens of every later scene raise the world's one pressed event.
     hw::LevelSelect::Pressed(GetWorld()).Add(*this, [this](const hw::LevelButton& level) {
         OnLevelButtonPressedCallBack(level);
+    });
+    // The level whose button the finger is on is read while the finger is down, so that its
+    // load, at the lift, only builds it.
+    hw::LevelSelect::Touched(GetWorld()).Add(*this, [this](const hw::LevelButton& level) {
+        if (level.levelNumber >= 1 && level.levelNumber <= BuildIndex::kLevelCount)
+            hw::PrepareScene(GetWorld(), BuildIndex::OfLevel(level.levelNumber));
     });
 }
 
