@@ -63,12 +63,22 @@ json Instance(const char* prefab, float x, float z) {
     return {{"prefab", prefab}, {"position", {x, 0, z}}};
 }
 
-// A scene file makes at most 100,000 objects (an egg is 13): a longer level's content is loaded as
-// more documents into the same world, each holding the next part of it under a root "Content".
-constexpr size_t kContentPerDocument = 5000;
+// A scene file makes at most 100,000 objects (an egg is 13): the content of a longer level beyond
+// the first part is spawned under the same root "Content" before the first frame, so that the
+// track stays one static body of every collider on it, as one level file would make it.
+constexpr size_t kContentInDocument = 5000;
 
-// The level as scene documents: manager, sound player, group, end marker, ground, content.
-std::vector<std::string> GenerateLevel(int eggs, float length) {
+struct Spawn {
+    std::string prefab;
+    float x, z;
+};
+
+struct GeneratedLevel {
+    std::string document;     // manager, sound player, group, end marker, ground, content
+    std::vector<Spawn> more;  // the content beyond the document's part, in order
+};
+
+GeneratedLevel GenerateLevel(int eggs, float length) {
     json sources = json::array(), sourceRefs = json::array();
     for (int i = 0; i < 11; ++i) {
         const std::string name = "Source" + std::to_string(i);
@@ -129,16 +139,16 @@ std::vector<std::string> GenerateLevel(int eggs, float length) {
         content.push_back(Instance("Obstacle", -2.5f, section + 20));
         content.push_back(Instance("Obstacle", 2.5f, section + 42));
     }
-    std::vector<std::string> documents;
-    for (size_t from = 0; from == 0 || from < content.size(); from += kContentPerDocument) {
-        const auto part = content.begin() + static_cast<long>(from);
-        const size_t count = std::min(kContentPerDocument, content.size() - from);
-        objects.push_back(Object("Content", json::object(),
-                                 json(std::vector<json>(part, part + static_cast<long>(count)))));
-        documents.push_back(json({{"buildIndex", 90}, {"objects", objects}}).dump());
-        objects = json::array();
-    }
-    return documents;
+    GeneratedLevel level;
+    const size_t inDocument = std::min(kContentInDocument, content.size());
+    for (size_t i = inDocument; i < content.size(); ++i)
+        level.more.push_back({content[i]["prefab"].get<std::string>(),
+                              content[i]["position"][0].get<float>(),
+                              content[i]["position"][2].get<float>()});
+    content.erase(content.begin() + static_cast<long>(inDocument), content.end());
+    objects.push_back(Object("Content", json::object(), std::move(content)));
+    level.document = json({{"buildIndex", 90}, {"objects", objects}}).dump();
+    return level;
 }
 
 struct Figures {
@@ -224,11 +234,19 @@ bool PlayGenerated(hw::Assets& assets, int eggs, float length, Figures& f) {
     hw::InstallPhysics(world);
     world.SetInputSource(std::make_unique<SweepInput>());
     hw::SceneErrors errors;
-    for (const std::string& document : GenerateLevel(eggs, length))
-        if (!hw::LoadSceneText(world, document, "generated level", assets, errors)) {
-            for (const auto& e : errors) std::printf("%s\n", e.Format().c_str());
+    const GeneratedLevel level = GenerateLevel(eggs, length);
+    if (!hw::LoadSceneText(world, level.document, "generated level", assets, errors)) {
+        for (const auto& e : errors) std::printf("%s\n", e.Format().c_str());
+        return false;
+    }
+    hw::GameObject* content = world.FindByName("Content");
+    for (const Spawn& s : level.more)
+        if (!hw::InstantiatePrefab(world, s.prefab, content, {s.x, 0, s.z}, assets)) {
+            std::printf("generated level: %s could not be spawned\n", s.prefab.c_str());
             return false;
         }
+    // Taken in while loading, as the loaded part was.
+    world.Physics()->Sync();
     f = RunLevel(world);
     return true;
 }
