@@ -55,7 +55,6 @@ int BoundsTree::AddLater(const Aabb& box, void* item) {
     waitingBox_ = waiting_.empty() ? box : Union(waitingBox_, box);
     waiting_.push_back(leaf);
     ++leaves_;
-    ++placedSinceBuild_;
     return leaf;
 }
 
@@ -89,9 +88,11 @@ void BoundsTree::Settle() {
     if (root_ == kNone) {
         root_ = top;
         At(top).parent = kNone;
-    } else {
-        InsertLeaf(top);
+        return;
     }
+    // Built from the top among themselves, they leave the overlap of one placement.
+    InsertLeaf(top);
+    ++placedSinceBuild_;
 }
 
 void BoundsTree::Remove(int leaf) {
