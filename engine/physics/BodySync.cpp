@@ -105,7 +105,11 @@ void BodySync::RemoveRigidBody(RigidBody& rb) {
 }
 
 void BodySync::SettleTrees() {
-    for (Body* b : unsettled_) b->tree.Settle();
+    for (Body* b : unsettled_) {
+        if (b->dead) continue;
+        b->tree.Settle();
+        UpdateWorldBounds(*b);
+    }
     unsettled_.clear();
 }
 
@@ -176,9 +180,10 @@ void BodySync::UpdateWorldBounds(Body& b) {
         return;
     }
     const Aabb v = WorldBounds(b);
-    if (b.leaf != BoundsTree::kNone)
-        tree.Update(b.leaf, v);
-    else
+    if (b.leaf != BoundsTree::kNone) {
+        const Aabb& was = tree.Bounds(b.leaf);
+        if (was.min != v.min || was.max != v.max) tree.Update(b.leaf, v);
+    } else
         b.leaf = tree.Insert(v, &b);
 }
 
@@ -268,6 +273,7 @@ void BodySync::Assign(ColliderRecord& r, const GameObject& x, Body& body, bool m
     }
     const Shape s = LocalShape(r, body);
     const bool trigger = r.collider->isTrigger;
+    bool boundsLater = false;  // the body's bounds are left to SettleTrees
     if (r.body != &body) {
         // The body it leaves stays with its owner even when emptied: an egg joining a group
         // costs no freeing, and the body is dropped with the owner's colliders.
@@ -277,8 +283,12 @@ void BodySync::Assign(ColliderRecord& r, const GameObject& x, Body& body, bool m
         body.records.push_back(&r);
         r.local = s;
         r.trigger = trigger;
-        // Placed in the body's tree at the end of the sync, with the others that join it.
-        if (body.tree.Settled()) unsettled_.push_back(&body);
+        // Placed in the body's tree at the end of the sync, with the others that join it; the
+        // body's bounds take in the second and later ones then too.
+        if (body.tree.Settled())
+            unsettled_.push_back(&body);
+        else
+            boundsLater = true;
         r.leaf = body.tree.AddLater(BoundsOf(s), &r);
         if (!r.trigger) {
             ++body.solids;
@@ -296,7 +306,7 @@ void BodySync::Assign(ColliderRecord& r, const GameObject& x, Body& body, bool m
         return;
     }
     if (moved) SetMobile(body);
-    UpdateWorldBounds(body);
+    if (!boundsLater) UpdateWorldBounds(body);
     MarkDirty(body);
 }
 
