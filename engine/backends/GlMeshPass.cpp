@@ -226,18 +226,50 @@ void MeshPass::Consider(int shape, const Mat4& model, Vec4 color, float grown,
     batches_[shape].push_back({model[0], model[1], model[2], model[3], color});
 }
 
+namespace {
+
+// A wide flat box, a piece of the ground (a track tile, the grass under it, a field): its height
+// is under a quarter of its width and of its depth.
+bool Flat(const MeshPass::Instance& i) {
+    const float x = glm::dot(Vec3(i.m0), Vec3(i.m0)), y = glm::dot(Vec3(i.m1), Vec3(i.m1)),
+                z = glm::dot(Vec3(i.m2), Vec3(i.m2));
+    return 16 * y < std::min(x, z);
+}
+
+// The height of a box's top in the world.
+float Top(const MeshPass::Instance& i) {
+    return i.m3.y + 0.5f * (std::abs(i.m0.y) + std::abs(i.m1.y) + std::abs(i.m2.y));
+}
+
+}  // namespace
+
 // Solid meshes front to back, so that hidden fragments fail the depth test before they are
-// shaded; see-through ones back to front, so that they blend over what lies behind them. Solid
-// round shapes are not sorted: they write their own depth, so every pixel of theirs is shaded
-// whatever the order.
+// shaded; see-through ones back to front, so that they blend over what lies behind them. The
+// ground's wide flat boxes go after the other solid boxes, highest top first, whatever their
+// distance: they lie under everything else, and a higher piece (the track) covers a lower one
+// (the grass around it), so each pixel of the ground is shaded about once, where by the distance
+// of their centres the far tiles of the track would be shaded over the grass. Solid round shapes
+// are not sorted: they write their own depth, so every pixel of theirs is shaded whatever the
+// order.
 void MeshPass::Sort(Vec3 eye, Kind kind) {
     const bool backToFront = kind == Kind::translucent;
     for (int s = 0; s < kMeshShapeCount; ++s) {
         if (Round(s) && !backToFront) continue;
         auto& b = batches_[s];
-        std::sort(b.begin(), b.end(), [eye, backToFront](const Instance& x, const Instance& y) {
+        const auto nearer = [eye, backToFront](const Instance& x, const Instance& y) {
             const Vec3 dx = Vec3(x.m3) - eye, dy = Vec3(y.m3) - eye;
             return (glm::dot(dx, dx) < glm::dot(dy, dy)) != backToFront;
+        };
+        if (kind != Kind::opaque || s != static_cast<int>(MeshShape::box)) {
+            std::sort(b.begin(), b.end(), nearer);
+            continue;
+        }
+        const auto ground =
+            std::partition(b.begin(), b.end(), [](const Instance& i) { return !Flat(i); });
+        std::sort(b.begin(), ground, nearer);
+        std::sort(ground, b.end(), [&nearer](const Instance& x, const Instance& y) {
+            const float tx = Top(x), ty = Top(y);
+            return tx != ty ? tx > ty : nearer(x, y);
         });
     }
 }
