@@ -7,7 +7,10 @@
 // binning run there too), which stay put when other programs load the machine.
 // Arguments: [--size WxH] [--gles] [--startup [--scene N]] [frames per measurement (120)] [PNG
 // of the last frame with 10,000 eggs]. --startup stops after the first frame of level 1, or of
-// scene N (0: the start scene, where the game opens), for start-up and memory only.
+// scene N (0: the start scene, where the game opens), for start-up and memory only. The start-up
+// is also given in its parts: the window and its context, the scenes registered and the first one
+// loaded, and its first frame drawn and shown (with the render thread's processor time, which is
+// nearly all the driver building code for what the frame draws, when its shader cache is cold).
 // bench/phone-budget runs it, and the game, as a phone would: two cores, 720x1280.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -185,6 +188,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_frame: %s\n", error.c_str());
         return 1;
     }
+    const double openedMs = MillisSince(start);
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
     {
         hw::World world;
@@ -198,12 +202,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "render_frame: scene %d does not load\n", firstScene);
             return 1;
         }
+        const double loadedMs = MillisSince(start);
+        const double renderCpuMs = window->RenderThreadCpuMs();
         world.Frame(16667);
         window->Present();
         window->Finish();  // drawn and shown, not only handed to the render thread
+        const double shownMs = MillisSince(start);
         std::printf("start-up to the first frame of %s: %.1f ms (resident memory %.1f MB)\n",
                     firstScene == 3 ? "level 1" : ("scene " + std::to_string(firstScene)).c_str(),
-                    MillisSince(start), ResidentKb("VmRSS:") / 1024.0);
+                    shownMs, ResidentKb("VmRSS:") / 1024.0);
+        std::printf(
+            "  of which: window and context %.1f ms, scenes registered and loaded %.1f ms, "
+            "first frame drawn and shown %.1f ms (render thread's processor time %.1f ms)\n",
+            openedMs, loadedMs - openedMs, shownMs - loadedMs,
+            window->RenderThreadCpuMs() - renderCpuMs);
         std::printf("%s, %.0fx%.0f pixels\n", window->GlVersion().c_str(), window->DrawableSize().x,
                     window->DrawableSize().y);
         if (startupOnly) {
