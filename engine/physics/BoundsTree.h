@@ -178,7 +178,7 @@ class BoundsTree {
     struct Node {
         Aabb box;
         void* item = nullptr;
-        int parent = kNone;  // the next free node while on the free list; in waiting_ while waiting
+        int parent = kNone;  // the next free node while free; its place in waiting_ while waiting
         int child[2] = {kNone, kNone};
         int height = 0;  // 0 for a leaf, kWaiting for a waiting one, -1 for a free node
     };
