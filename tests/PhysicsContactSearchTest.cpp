@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -180,6 +182,52 @@ TEST(ContactSearch, FindsWhatAScanOfEveryPairFinds) {
         }
     }
     EXPECT_GT(keptFarther, 0);
+}
+
+TEST(ContactSearch, ACapsuleNearABoxStopsAtAGapSmallEnough) {
+    // A unit box, square or turned 45 degrees about z (its top a ridge along z), and a capsule of
+    // radius 0.25 lying along x just above, on or in its top: level (over the ridge the closest
+    // point is inside the segment, found by the search), raised at one end, and steep, touching at
+    // its lower end. A gap at or below the floor asked comes back at or below it; any other comes
+    // back as the whole search gives it.
+    const float radius = 0.25f;
+    for (const float turn : {0.0f, 0.785398f}) {
+        Shape box;
+        box.kind = ShapeKind::kBox;
+        box.half = {0.5f, 0.5f, 0.5f};
+        box.axes = glm::mat3(Vec3(std::cos(turn), std::sin(turn), 0),
+                             Vec3(-std::sin(turn), std::cos(turn), 0), Vec3(0, 0, 1));
+        const float top = 0.5f * (std::cos(turn) + std::sin(turn));
+        for (const float tilt : {0.0f, 0.3f, -1.2f}) {
+            const Vec3 along(std::cos(tilt), std::sin(tilt), 0);
+            for (const float gap : {-0.1f, 0.0f, 0.005f, 0.02f, 0.1f, 1.0f}) {
+                for (const float below : {0.0f, kContactOffset}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << turn << " " << tilt << " " << gap << " " << below);
+                    Shape capsule;
+                    capsule.kind = ShapeKind::kCapsule;
+                    capsule.radius = radius;
+                    capsule.halfSegment = 0.8f;
+                    // The capsule's own y axis runs along the world's x, turned up by `tilt`; a
+                    // steep one has its lower end at the point given.
+                    capsule.axes =
+                        glm::mat3(glm::cross(along, Vec3(0, 0, 1)), along, Vec3(0, 0, 1));
+                    capsule.center = Vec3(0.3f, top + gap + radius, 0) -
+                                     along * (tilt < 0 ? capsule.halfSegment : 0.0f);
+                    const float whole = Separation(capsule, box);
+                    const float quick =
+                        Separation(capsule, box, std::numeric_limits<float>::infinity(), below);
+                    if (whole <= below)
+                        EXPECT_LE(quick, below);
+                    else
+                        EXPECT_EQ(quick, whole);
+                    EXPECT_EQ(Separation(box, capsule, std::numeric_limits<float>::infinity(),
+                                         below) <= below,
+                              whole <= below);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

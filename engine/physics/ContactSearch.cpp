@@ -172,7 +172,10 @@ void ContactSearch::TestPair(ColliderRecord& ra, const Shape& wa, ColliderRecord
         overlap = d <= reach;
         gap = d - reach;
     } else {
-        gap = Separation(wa, wb, kContactKeep);
+        // What follows asks of a solid pair only whether the gap is within kContactOffset (or
+        // kContactKeep), and of a trigger pair whether they overlap: a gap known to be that small
+        // is enough.
+        gap = Separation(wa, wb, kContactKeep, ra.trigger || rb.trigger ? 0.0f : kContactOffset);
         overlap = gap <= 0;
     }
     if (!overlap && gap > kContactKeep) return;

@@ -72,15 +72,21 @@ float PointBoxDistance(Vec3 p, const Shape& box) {
     return outside2 > 0 ? std::sqrt(outside2) : inside;
 }
 
-// Distance from a segment to a box: the distance along the segment is convex, so a golden-section
-// search finds its minimum.
-float SegmentBoxDistance(Vec3 a, Vec3 b, const Shape& box) {
+// Distance from a segment to a box, less `radius`: the distance along the segment is convex, so a
+// golden-section search finds its minimum. The minimum is at most any distance met on the way, so
+// the search stops at the first that comes to `stopBelow` or less and gives that one.
+float SegmentBoxDistance(Vec3 a, Vec3 b, const Shape& box, float radius, float stopBelow) {
     auto f = [&](float t) { return PointBoxDistance(a + (b - a) * t, box); };
+    const float f0 = f(0);
+    if (f0 - radius <= stopBelow) return f0 - radius;
+    const float fEnd = f(1);
+    if (fEnd - radius <= stopBelow) return fEnd - radius;
     const float g = 0.6180339887f;
     float lo = 0, hi = 1;
     float x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
     float f1 = f(x1), f2 = f(x2);
     for (int i = 0; i < 40; ++i) {
+        if (std::min(f1, f2) - radius <= stopBelow) return std::min(f1, f2) - radius;
         if (f1 < f2) {
             hi = x2;
             x2 = x1;
@@ -95,7 +101,7 @@ float SegmentBoxDistance(Vec3 a, Vec3 b, const Shape& box) {
             f2 = f(x2);
         }
     }
-    return std::min({f1, f2, f(0), f(1)});
+    return std::min({f1, f2, f0, fEnd}) - radius;
 }
 
 float Project(const Shape& box, Vec3 axis) {
@@ -167,10 +173,11 @@ Aabb BoundsOf(const Shape& s) {
     return {s.center, s.center};
 }
 
-float Separation(const Shape& a, const Shape& b, float stopAbove) {
+float Separation(const Shape& a, const Shape& b, float stopAbove, float stopBelow) {
     using K = ShapeKind;
-    if (a.kind == K::kBox && b.kind != K::kBox) return Separation(b, a, stopAbove);
-    if (a.kind == K::kCapsule && b.kind == K::kSphere) return Separation(b, a, stopAbove);
+    if (a.kind == K::kBox && b.kind != K::kBox) return Separation(b, a, stopAbove, stopBelow);
+    if (a.kind == K::kCapsule && b.kind == K::kSphere)
+        return Separation(b, a, stopAbove, stopBelow);
     switch (a.kind) {
         case K::kSphere:
             if (b.kind == K::kSphere) return CenterDistance(a, b) - (a.radius + b.radius);
@@ -191,7 +198,8 @@ float Separation(const Shape& a, const Shape& b, float stopAbove) {
                 const float half = std::abs(a.halfSegment) * glm::length(a.axes[1]);
                 const float bound = PointBoxDistance(a.center, b) - half - a.radius;
                 if (bound > stopAbove + kBoundSlack) return bound;
-                return SegmentBoxDistance(SegmentEnd(a, -1), SegmentEnd(a, 1), b) - a.radius;
+                return SegmentBoxDistance(SegmentEnd(a, -1), SegmentEnd(a, 1), b, a.radius,
+                                          stopBelow);
             }
         case K::kBox:
             return BoxBoxSeparation(a, b, stopAbove);

@@ -35,9 +35,11 @@ Aabb BoundsOf(const Shape& s);
 // Separation of two volumes: <= 0 when they touch or overlap. Exact for spheres and capsules;
 // for boxes a lower bound of the true gap (separating axes), exact whenever they touch. A
 // separation above `stopAbove` may come back as any value above it: the search stops once it
-// knows (a contact test asks only whether two volumes are within a small distance).
+// knows (a contact test asks only whether two volumes are within a small distance). Likewise a
+// separation at or below `stopBelow` may come back as any value at or below it.
 float Separation(const Shape& a, const Shape& b,
-                 float stopAbove = std::numeric_limits<float>::infinity());
+                 float stopAbove = std::numeric_limits<float>::infinity(),
+                 float stopBelow = -std::numeric_limits<float>::infinity());
 // Distance between the centres of two volumes, in single precision: two spheres touch when it is
 // at most the sum of their radii.
 inline float CenterDistance(const Shape& a, const Shape& b) {
