@@ -81,6 +81,40 @@ TEST_F(Rays, HitsShapesWhereTheyAre) {
     EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
 }
 
+// A body of several colliders none on the layers a cast looks for is passed by, and is looked at
+// again once one of them moves to such a layer, or a collider on one joins it.
+TEST_F(Rays, FindsABodyOnceItHoldsTheLayerLookedFor) {
+    const int ground = world.LayerIndex("Ground");
+    GameObject& course = world.CreateObject("course");
+    GameObject* tiles[3];
+    for (int i = 0; i < 3; ++i) {
+        tiles[i] = &world.CreateObject("tile", &course);
+        tiles[i]->SetLocalPosition({4.0f * static_cast<float>(i), 0, 0});
+        tiles[i]->Add<BoxCollider>().size = {2, 1, 2};
+    }
+    const uint32_t mask = LayerMask(world, {"Ground"});
+    auto down = [](float x) { return Ray{{x, 10, 0}, {0, -1, 0}}; };
+    RaycastHit hit;
+    EXPECT_FALSE(Raycast(world, down(4), 100, mask, hit));
+    ASSERT_TRUE(Raycast(world, down(4), 100, ~0u, hit));
+    EXPECT_EQ(&hit.collider->Object(), tiles[1]);
+
+    tiles[1]->SetLayer(ground);
+    ASSERT_TRUE(Raycast(world, down(4), 100, mask, hit));
+    EXPECT_EQ(&hit.collider->Object(), tiles[1]);
+    EXPECT_FALSE(Raycast(world, down(8), 100, mask, hit));  // the others stay on theirs
+    tiles[1]->SetLayer(0);
+    GameObject& late = world.CreateObject("late", &course);
+    late.SetLayer(ground);
+    late.SetLocalPosition({12, 0, 0});
+    EXPECT_FALSE(Raycast(world, down(4), 100, mask, hit));
+
+    // No layer changes between that cast and the join.
+    late.Add<BoxCollider>().size = {2, 1, 2};
+    ASSERT_TRUE(Raycast(world, down(12), 100, mask, hit));
+    EXPECT_EQ(&hit.collider->Object(), &late);
+}
+
 // A ray that starts inside a volume does not hit it: it hits what lies beyond, a wall behind the
 // volume or a second volume that overlaps it (entered while the ray is still inside the first).
 TEST_F(Rays, StartingInsideAVolumeHitsTheNextOne) {

@@ -22,6 +22,12 @@ void GameObject::SetName(std::string name) {
     if (inWorld_) world_->AddToTable(world_->byName_, name_, this, nameIndex_);
 }
 
+void GameObject::SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    ++world_->layerStamp_;
+}
+
 void GameObject::SetTag(std::string tag) {
     if (inWorld_) world_->RemoveFromTable(world_->byTag_, tag_, this, tagIndex_);
     tag_ = std::move(tag);

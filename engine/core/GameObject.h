@@ -67,7 +67,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     // Exact, case-sensitive comparison.
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int Layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer);
 
     // Activation. An object is active in the hierarchy when it and all its ancestors are active.
     // Components of an object are created when it first becomes active in the hierarchy.

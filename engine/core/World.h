@@ -180,6 +180,8 @@ class World {
         return listenerStamps_[static_cast<size_t>(
             std::countr_zero(static_cast<uint32_t>(moment)))];
     }
+    // Changes whenever an object's layer changes (ray casts remember which layers a body holds).
+    uint64_t LayerStamp() const { return layerStamp_; }
     // Creates the components of an object's active subtree that are not created yet.
     void CreateComponentsOf(GameObject& object);
     // Objects whose active-in-hierarchy state just became `active`, parents before children.
@@ -255,6 +257,7 @@ class World {
     bool quitRequested_ = false;
     bool inFrame_ = false;  // between the start of a frame and its scene load
     std::array<uint64_t, kMomentCount> listenerStamps_{};
+    uint64_t layerStamp_ = 0;
 };
 
 }  // namespace hw

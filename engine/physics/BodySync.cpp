@@ -283,6 +283,7 @@ void BodySync::Assign(ColliderRecord& r, const GameObject& x, Body& body, bool m
         body.records.push_back(&r);
         r.local = s;
         r.trigger = trigger;
+        body.layers |= LayerBit(x.Layer());
         // Placed in the body's tree at the end of the sync, with the others that join it; the
         // body's bounds take in the second and later ones then too.
         if (body.tree.Settled())

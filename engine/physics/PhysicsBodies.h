@@ -80,6 +80,10 @@ struct alignas(64) Body {
     Vec3 scale{1, 1, 1};
     uint32_t scaleEpoch = 0;  // bumped whenever the scale changes
     uint64_t poseStamp = 0;   // the owner's world stamp when the pose was last read
+    // At least the layers of its colliders' objects (one bit each for layers 0 to 31), as they
+    // were at the world's layer stamp `layersStamp`, with those of any colliders joined since.
+    uint32_t layers = 0;
+    uint64_t layersStamp = ~0ull;
     std::unique_ptr<BodyDynamics> dyn;
 
     // Made and ended where BodyDynamics is known (BulletBridge.cpp).
@@ -108,6 +112,11 @@ inline Aabb WorldBounds(const Body& b) {
     return Grown(PlacedBounds((local.min + local.max) * 0.5f, (local.max - local.min) * 0.5f,
                               b.rotation, b.position),
                  kTreeMargin);
+}
+
+// The bit of a layer in a layer mask (none for a layer outside 0 to 31).
+inline uint32_t LayerBit(int layer) {
+    return layer >= 0 && layer <= 31 ? 1u << layer : 0;
 }
 
 // Whether a collider is out of the physics world's reach: not yet created, being removed, or on

@@ -10,7 +10,8 @@
 namespace hw {
 
 PhysicsWorld::PhysicsWorld(World& world)
-    : bodies_(world, colliders_, dynamics_),
+    : world_(world),
+      bodies_(world, colliders_, dynamics_),
       search_(bodies_.StaticTree(), bodies_.MobileTree(), pairs_),
       delivery_(world) {}
 
@@ -78,8 +79,8 @@ void PhysicsWorld::RemoveCamera(Camera& camera) {
 
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit) {
     Sync();
-    return CastRay(bodies_.StaticTree(), bodies_.MobileTree(), ray, maxDistance, layerMask, hit,
-                   rayScratch_);
+    return CastRay(bodies_.StaticTree(), bodies_.MobileTree(), ray, maxDistance, layerMask,
+                   world_.LayerStamp(), hit, rayScratch_);
 }
 
 size_t PhysicsWorld::ContactCount() const {

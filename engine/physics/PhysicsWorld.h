@@ -72,6 +72,7 @@ class PhysicsWorld : public PhysicsSystem {
   private:
     // Declared in the order they are made in: the bodies leave the Bullet world before the
     // bridge ends it, and the records they point at are freed last.
+    World& world_;
     uint64_t stepIndex_ = 0;
     ColliderRegistry colliders_;
     BulletBridge dynamics_;

@@ -50,19 +50,26 @@ struct SlabRay {
 }  // namespace
 
 bool CastRay(const BoundsTree& staticTree, const BoundsTree& mobileTree, const Ray& ray,
-             float maxDistance, uint32_t layerMask, RaycastHit& hit, RayScratch& scratch) {
+             float maxDistance, uint32_t layerMask, uint64_t layerStamp, RaycastHit& hit,
+             RayScratch& scratch) {
     const Vec3 dir = glm::normalize(ray.direction);
     float best = maxDistance;
     bool found = false;
     auto wanted = [layerMask](const Collider& c) {
-        if (Dead(c)) return false;
-        const int layer = c.Object().Layer();
-        return layer >= 0 && layer <= 31 && (layerMask & (1u << layer)) != 0;
+        return (layerMask & LayerBit(c.Object().Layer())) != 0 && !Dead(c);
     };
     auto visitBody = [&](Body* body) {
         Body& b = *body;
-        // A body with no collider the cast looks for (a group of eggs, for a cast at the ground)
-        // is passed by without a walk.
+        // A body with no collider the cast looks for (a group of eggs, or the obstacles along a
+        // track, for a cast at the ground) is passed by without a walk: most often told by the
+        // layers it holds, without reading its colliders.
+        if (b.layersStamp != layerStamp) {
+            b.layers = 0;
+            for (const ColliderRecord* r : b.records)
+                b.layers |= LayerBit(r->collider->Object().Layer());
+            b.layersStamp = layerStamp;
+        }
+        if ((b.layers & layerMask) == 0) return;
         if (std::none_of(b.records.begin(), b.records.end(),
                          [&](const ColliderRecord* r) { return wanted(*r->collider); }))
             return;

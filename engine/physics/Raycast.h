@@ -18,8 +18,10 @@ struct RayScratch {
 };
 
 // The nearest hit of `ray` within `maxDistance` on a live collider whose object's layer is in
-// `layerMask`, among the bodies of both trees.
+// `layerMask`, among the bodies of both trees. `layerStamp` is the world's layer stamp: a body
+// keeps the layers of its colliders from one change of any object's layer to the next.
 bool CastRay(const BoundsTree& staticTree, const BoundsTree& mobileTree, const Ray& ray,
-             float maxDistance, uint32_t layerMask, RaycastHit& hit, RayScratch& scratch);
+             float maxDistance, uint32_t layerMask, uint64_t layerStamp, RaycastHit& hit,
+             RayScratch& scratch);
 
 }  // namespace hw
