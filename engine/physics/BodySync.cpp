@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <functional>
 
 #include "engine/core/World.h"
 #include "engine/physics/BulletBridge.h"
@@ -361,14 +361,18 @@ void BodySync::Sync() {
         }
         // Rigid bodies below a moved object move with it.
         if (!rigidBodies_.empty()) {
-            std::unordered_set<const GameObject*> moved(changes.begin(), changes.end());
+            // The changed objects sorted, in a list that keeps its capacity (as `changes` does).
+            std::vector<const GameObject*> moved = std::move(moved_);
+            moved.assign(changes.begin(), changes.end());
+            std::sort(moved.begin(), moved.end(), std::less<>());
             for (auto& [object, rb] : rigidBodies_) {
                 for (const GameObject* a = object->Parent(); a; a = a->Parent()) {
-                    if (!moved.count(a)) continue;
+                    if (!std::binary_search(moved.begin(), moved.end(), a, std::less<>())) continue;
                     if (Body* b = bodies_.Find(object)) UpdatePose(*b);
                     break;
                 }
             }
+            moved_ = std::move(moved);
         }
     }
     changes_ = std::move(changes);

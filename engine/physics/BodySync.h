@@ -88,6 +88,7 @@ class BodySync {
     BoundsTree mobileTree_;
     std::vector<GameObject*> walk_;
     std::vector<GameObject*> changes_;
+    std::vector<const GameObject*> moved_;  // this sync's changes, sorted (rigid bodies below)
 };
 
 }  // namespace hw
