@@ -90,6 +90,7 @@ void AutoplayBot::StartLevel() {
     cash_.clear();
     house_ = {};
     mostMembers_ = 0;
+    groundMask_ = LayerMask(world_, {"Ground"});
 }
 
 void AutoplayBot::Poll(InputState& state, int64_t, Micros) {
@@ -260,7 +261,7 @@ void AutoplayBot::Steer(InputState& state, GameObject& group) {
     // finger went down: aim the finger where the group should go less that distance.
     RaycastHit hit;
     const Ray ray = camera->ScreenPointToRay(state.pointer.position);
-    if (!Raycast(world_, ray, 100, LayerMask(world_, {"Ground"}), hit)) return;
+    if (!Raycast(world_, ray, 100, groundMask_, hit)) return;
     const Vec3 aim(lane_ - movement->initialDist, hit.point.y, hit.point.z);
     const Vec3 to = camera->WorldToScreenPoint(aim);
     state.pointer.position.x = std::clamp(to.x, 0.0f, screen.x - 1);
@@ -302,18 +303,22 @@ void AutoplayBot::Walk(InputState& state) {
     // The birds that jumped out onto the field; the rest stay with the group at the end of the
     // track.
     const auto* field = manager ? manager->GetComponent<RandomObjectScatter>() : nullptr;
-    if (group && truckWaits && field)
+    if (group && truckWaits && field) {
+        // Where each member stands is read from the group's own list; a member is visited only
+        // when it stands on the field.
+        const float minX = static_cast<float>(field->minX) - 0.5f;
+        const float maxX = static_cast<float>(field->maxX) - 0.5f;
+        const float minZ = static_cast<float>(field->minZ) - 0.5f;
+        const float maxZ = static_cast<float>(field->maxZ) - 0.5f;
         for (int i = 1; i < group->ChildCount(); ++i) {
+            const Vec3 p = group->ChildPosition(i);
+            if (p.x < minX || p.x > maxX || p.z < minZ || p.z > maxZ) continue;
             GameObject* b = group->Child(i);
-            const Vec3 p = b->Position();
-            if (!IsBird(*b) || p.x < static_cast<float>(field->minX) - 0.5f ||
-                p.x > static_cast<float>(field->maxX) - 0.5f ||
-                p.z < static_cast<float>(field->minZ) - 0.5f ||
-                p.z > static_cast<float>(field->maxZ) - 0.5f)
-                continue;
+            if (!IsBird(*b)) continue;
             const float d = FlatDistance(p, me);
             if (d < nearest) nearest = d, bird = b;
         }
+    }
     const bool full = carried >= carrier->childLimit;
     if (truckWaits && carried > 0 && (full || !bird) && !truck->isStocking) {
         if (backingOff_) {

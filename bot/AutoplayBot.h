@@ -105,6 +105,7 @@ class AutoplayBot : public InputSource {
     float bodyHalf_ = 0.5f;    // the group's own collider, across the track
     float memberHalf_ = 0.5f;  // an egg's
     float lane_ = 0;
+    uint32_t groundMask_ = 0;  // the layers the finger's ray looks for
     int sinceChoice_ = 0;
     bool steering_ = false;
     bool walking_ = false;

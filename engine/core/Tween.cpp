@@ -147,9 +147,12 @@ TweenHandle TweenSystem::Jump(GameObject& target, Vec3 to, float power, int jump
 
 TweenHandle TweenSystem::Rotate(GameObject& target, Vec3 eulerDegrees, double duration,
                                 Space space) {
+    return RotateTo(target, QuatFromEuler(eulerDegrees), duration, space);
+}
+
+TweenHandle TweenSystem::RotateTo(GameObject& target, Quat to, double duration, Space space) {
     GameObject* o = &target;
     const Quat from = space == Space::World ? target.Rotation() : target.LocalRotation();
-    const Quat to = QuatFromEuler(eulerDegrees);
     return Add(target, duration, [=](float k) {
         const Quat q = Slerp(from, to, k);  // slerp takes the shorter arc
         if (space == Space::World)

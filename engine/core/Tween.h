@@ -61,6 +61,8 @@ class TweenSystem {
     // Rotation to Euler angles in degrees, the shortest way.
     TweenHandle Rotate(GameObject& target, Vec3 eulerDegrees, double duration,
                        Space space = Space::World);
+    // The same to a rotation already worked out (an aim that is asked for again every frame).
+    TweenHandle RotateTo(GameObject& target, Quat to, double duration, Space space = Space::World);
     // Local scale, each axis to its own target; a number is the same target on all three.
     TweenHandle Scale(GameObject& target, Vec3 to, double duration);
     TweenHandle Scale(GameObject& target, float to, double duration) {

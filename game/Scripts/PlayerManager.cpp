@@ -71,10 +71,9 @@ void PlayerManager::StopPlayerVFX() {
 
 hw::GameObject* PlayerManager::FindFarthestEgg() const {
     const hw::GameObject& group = Object();
-    bool anyUnhatched = false;
-    for (int i = 1; i < group.ChildCount() && !anyUnhatched; ++i)
-        anyUnhatched = IsUnhatchedEgg(*group.Child(i));
-    return anyUnhatched ? group.Child(FarthestMember(true)) : nullptr;
+    int first = 1;
+    while (first < group.ChildCount() && !IsUnhatchedEgg(*group.Child(first))) ++first;
+    return first < group.ChildCount() ? group.Child(FarthestMember(true, first)) : nullptr;
 }
 
 hw::GameObject* PlayerManager::FindFarthestChild() const {
@@ -84,7 +83,7 @@ hw::GameObject* PlayerManager::FindFarthestChild() const {
 // Child 0 is the starting candidate whatever it is; a later child replaces it only when it is
 // farther (and, with unhatchedOnly, an unhatched egg). The engine keeps the group's farthest
 // child; only when that one is not a candidate are the members walked.
-int PlayerManager::FarthestMember(bool unhatchedOnly) const {
+int PlayerManager::FarthestMember(bool unhatchedOnly, int firstEgg) const {
     const hw::GameObject& group = Object();
     const int farthest = group.FarthestChild().index;
     if (!unhatchedOnly || farthest <= 0 || IsUnhatchedEgg(*group.Child(farthest)))
@@ -92,7 +91,7 @@ int PlayerManager::FarthestMember(bool unhatchedOnly) const {
     const hw::Vec3 centre = group.Position();
     int candidate = 0;
     float candidateDistance = glm::distance(group.ChildPosition(0), centre);
-    for (int i = 1; i < group.ChildCount(); ++i) {
+    for (int i = std::max(firstEgg, 1); i < group.ChildCount(); ++i) {
         const float d = glm::distance(group.ChildPosition(i), centre);
         if (d > candidateDistance && IsUnhatchedEgg(*group.Child(i))) {
             candidate = i;

@@ -40,6 +40,7 @@ class PlayerManager : public hw::Component {
     static void Describe(hw::TypeBuilder<PlayerManager>& t);
 
   private:
-    // Index of the child farthest from the group.
-    int FarthestMember(bool unhatchedOnly) const;
+    // Index of the child farthest from the group. With unhatchedOnly, `firstEgg` is the first
+    // child that may be an unhatched egg: the children between 0 and it are known to be none.
+    int FarthestMember(bool unhatchedOnly, int firstEgg = 1) const;
 };

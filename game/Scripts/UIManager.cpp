@@ -1,6 +1,7 @@
 #include "Scripts/UIManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "GameConstants.h"
@@ -19,6 +20,12 @@ constexpr int kTruckOwnChildren = 2;
 constexpr float kDegreesPerRatio = 150;
 constexpr float kMaxHeat = 270;
 constexpr double kNeedleLag = 0.1;
+
+// Equal to the bit, so that a kept result is the very one worked out again (0 and -0 differ).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 constexpr float kPopUpFrom = 0.01f;
 constexpr float kPopUpTo = 0.07f;
 constexpr double kPopUpTime = 0.15;
@@ -85,10 +92,21 @@ void UIManager::UpdateHeatMeterUI() {
             heat = kDegreesPerRatio * flock->GetFarthestThreshold();
     // The needle turns with the object that carries this manager: its rotation, in degrees,
     // is added to the heat before the limit. Unrotated, the end angle is -min(heat, 270).
-    const hw::Vec3 carrier = Object().EulerAngles();
+    const hw::Quat turn = Object().Rotation();
+    if (!needleKept_ || !SameBits(turn, carrierTurn_)) {
+        carrierTurn_ = turn;
+        carrierAngles_ = hw::EulerFromQuat(turn);
+    }
+    const hw::Vec3 carrier = carrierAngles_;
     const float end = -std::min(heat + carrier.z, kMaxHeat);
+    const hw::Vec3 aim(carrier.x, carrier.y, end);
+    if (!needleKept_ || !SameBits(aim, needleAim_)) {
+        needleAim_ = aim;
+        needleTurn_ = hw::QuatFromEuler(aim);
+    }
+    needleKept_ = true;
     if (heatMeterTween.IsActive()) heatMeterTween.Kill();
-    heatMeterTween = Tweens().Rotate(*heatMeter, hw::Vec3(carrier.x, carrier.y, end), kNeedleLag);
+    heatMeterTween = Tweens().RotateTo(*heatMeter, needleTurn_, kNeedleLag);
 }
 
 void UIManager::GameOver() {

@@ -67,4 +67,12 @@ class UIManager : public hw::Component {
     hw::Routine FadeGoal();
 
     hw::TweenHandle pauseStop_;  // the pause pop-up, whose completion stops time
+    // The heat needle's aim as Euler angles and as the rotation worked out from them, and the
+    // carrier's rotation with its Euler angles: both stay the same over many frames, and
+    // working them out again every frame was most of the meter's cost.
+    bool needleKept_ = false;
+    hw::Vec3 needleAim_{0, 0, 0};
+    hw::Quat needleTurn_{1, 0, 0, 0};
+    hw::Quat carrierTurn_{1, 0, 0, 0};
+    hw::Vec3 carrierAngles_{0, 0, 0};
 };
