@@ -335,13 +335,14 @@ void AutoplayBot::Walk(InputState& state) {
     } else if (truck && truck->isLeaving) {
         if (!fieldScanned_) ScanField();
         nearest = std::numeric_limits<float>::infinity();
-        for (const ObjectRef& ref : cash_) {
-            const GameObject* o = ref.Get();
-            const auto* bundle = o ? o->Get<MeshRenderer>() : nullptr;
+        for (const Cash& cash : cash_) {
+            const GameObject* o = cash.object.Get();
+            const MeshRenderer* bundle = o ? cash.bundle.Get() : nullptr;
             if (!bundle || !bundle->enabled || !o->ActiveInHierarchy()) continue;
-            if (const float d = FlatDistance(o->Position(), me); d < nearest) {
+            const Vec3 at = o->Position();
+            if (const float d = FlatDistance(at, me); d < nearest) {
                 nearest = d;
-                target = o->Position();
+                target = at;
                 found = true;
             }
         }
@@ -388,7 +389,7 @@ void AutoplayBot::Walk(InputState& state) {
 void AutoplayBot::ScanField() {
     fieldScanned_ = true;
     for (GameObject* o : world_.Objects()) {
-        if (o->Get<CoinsScript>()) cash_.push_back(o->Handle());
+        if (o->Get<CoinsScript>()) cash_.push_back({o->Handle(), o->GetRef<MeshRenderer>()});
         if (o->Get<HouseTriggerScript>()) house_ = o->Handle();
     }
 }

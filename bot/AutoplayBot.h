@@ -22,6 +22,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace hw {
 
@@ -118,7 +119,12 @@ class AutoplayBot : public InputSource {
     float bestDistance_ = 0;
     int stuckFrames_ = 0;
     int sidestepFrames_ = 0;
-    std::vector<ObjectRef> cash_;
+    // A cash item and what shows it (hidden once it is picked up), found once.
+    struct Cash {
+        ObjectRef object;
+        Ref<MeshRenderer> bundle;
+    };
+    std::vector<Cash> cash_;
     ObjectRef house_;
     Vec3 backOffTo_{0, 0, 0};
 };
