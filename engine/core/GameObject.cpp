@@ -94,9 +94,26 @@ const Mat4& GameObject::RefreshWorldMatrix() const {
     return worldMatrix_;
 }
 
+// The inverse of an object's world matrix, kept for the matrix last asked about (by its stamp,
+// which no other matrix takes): the members of one group placed one after another, or the
+// bodies under one root that the simulation moved, share one inversion.
+const Mat4& GameObject::InverseWorldMatrix() const {
+    struct Kept {
+        uint64_t stamp = 0;
+        Mat4 inverse{1.0f};
+    };
+    thread_local Kept kept;
+    const uint64_t stamp = WorldStamp();
+    if (kept.stamp != stamp) {
+        kept.stamp = stamp;
+        kept.inverse = glm::inverse(WorldMatrix());
+    }
+    return kept.inverse;
+}
+
 void GameObject::SetPosition(Vec3 p) {
     if (parent_)
-        SetLocalPosition(Vec3(glm::inverse(parent_->WorldMatrix()) * Vec4(p, 1)));
+        SetLocalPosition(Vec3(parent_->InverseWorldMatrix() * Vec4(p, 1)));
     else
         SetLocalPosition(p);
 }
@@ -114,7 +131,7 @@ Vec3 GameObject::LossyScale() const {
 }
 
 Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
-    return Vec3(glm::inverse(WorldMatrix()) * Vec4(world, 1));
+    return Vec3(InverseWorldMatrix() * Vec4(world, 1));
 }
 
 void GameObject::SetParent(GameObject* parent, bool keepWorld) {

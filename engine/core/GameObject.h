@@ -25,8 +25,8 @@ namespace detail {
 // dynamic_cast<T*>(c), remembered by the class of c: whether a class is a T, and where in it the
 // T lies, is the same for every object of the class, so a look-up made every frame pays for the
 // walk over the class hierarchy once per class (in each thread, for each T). The classes met are
-// kept in a table of 64 by the address of their type_info; two that share an entry only ask
-// again.
+// kept in a table of 64 entries of two by the address of their type_info, the last met first: a
+// panel's dozen classes often put two in one entry, and a third only asks again.
 template <class T, class C>
 T* ComponentAs(C* c) {
     static constexpr int32_t kNotA = std::numeric_limits<int32_t>::min();
@@ -34,18 +34,21 @@ T* ComponentAs(C* c) {
         const std::type_info* type = nullptr;
         int32_t offset = 0;  // of the T in the object, from c; kNotA when the class is no T
     };
-    thread_local Seen seen[64];
+    thread_local Seen seen[64][2];
+    const auto at = [c](const Seen& s) {
+        return s.offset == kNotA ? nullptr
+                                 : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset);
+    };
     const std::type_info* type = &typeid(*c);
-    Seen& s = seen[(reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58];
-    if (s.type != type) {
-        T* t = dynamic_cast<T*>(c);
-        s.type = type;
-        s.offset = t ? static_cast<int32_t>(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c))
-                     : kNotA;
-        return t;
-    }
-    return s.offset == kNotA ? nullptr
-                             : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset);
+    Seen* entry = seen[(reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58];
+    if (entry[0].type == type) return at(entry[0]);
+    if (entry[1].type == type) return at(entry[1]);
+    T* t = dynamic_cast<T*>(c);
+    entry[1] = entry[0];
+    entry[0].type = type;
+    entry[0].offset =
+        t ? static_cast<int32_t>(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c)) : kNotA;
+    return t;
 }
 }  // namespace detail
 
@@ -189,6 +192,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     [[noreturn]] void ThrowBadChildIndex(int index) const;
     void MarkTransformChanged();
     const Mat4& RefreshWorldMatrix() const;
+    const Mat4& InverseWorldMatrix() const;
     void RefreshActive();
     void CollectActiveChanges(bool parentActive, std::vector<GameObject*>& changed);
     void AttachComponent(std::shared_ptr<Component> c, const TypeInfo& type);

@@ -18,7 +18,12 @@ PhysicsWorld::PhysicsWorld(World& world)
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::Of(const World& world) {
-    return dynamic_cast<PhysicsWorld*>(world.Physics());
+    // Asked several times a frame (each ray cast, the main camera): the world's own physics is
+    // told by its class alone.
+    PhysicsSystem* system = world.Physics();
+    if (system && typeid(*system) == typeid(PhysicsWorld))
+        return static_cast<PhysicsWorld*>(system);
+    return dynamic_cast<PhysicsWorld*>(system);
 }
 
 PhysicsWorld& PhysicsWorld::Ensure(World& world) {
