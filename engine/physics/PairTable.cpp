@@ -60,14 +60,19 @@ void PairTable::Merge(uint64_t step) {
         entries_.push_back(static_cast<uint32_t>(merged_.size()));
         merged_.push_back(found_[j++]);
     };
+    // A step that ends no pair and starts none leaves the list as it was, and its index with it.
+    bool same = found_.empty();
     for (const ContactPair& p : pairs_) {
         while (j < found_.size() && found_[j].key < p.key) takeNew();
-        if (p.seen == step || stands(p)) merged_.push_back(p);
+        if (p.seen == step || stands(p))
+            merged_.push_back(p);
+        else
+            same = false;
     }
     while (j < found_.size()) takeNew();
     pairs_.swap(merged_);
     found_.clear();
-    Index();
+    if (!same) Index();
 }
 
 }  // namespace hw
