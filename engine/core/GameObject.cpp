@@ -94,17 +94,20 @@ const Mat4& GameObject::RefreshWorldMatrix() const {
     return worldMatrix_;
 }
 
-// The inverse of an object's world matrix, kept for the matrix last asked about (by its stamp,
-// which no other matrix takes): the members of one group placed one after another, or the
-// bodies under one root that the simulation moved, share one inversion.
+// The inverse of an object's world matrix, kept for the object and matrix last asked about (by
+// the object and its matrix's stamp): the members of one group placed one after another, or the
+// bodies under one root that the simulation moved, share one inversion. The object is part of the
+// key so that the kept inverse never depends on stamps being unique across worlds.
 const Mat4& GameObject::InverseWorldMatrix() const {
     struct Kept {
+        const GameObject* object = nullptr;
         uint64_t stamp = 0;
         Mat4 inverse{1.0f};
     };
     thread_local Kept kept;
     const uint64_t stamp = WorldStamp();
-    if (kept.stamp != stamp) {
+    if (kept.object != this || kept.stamp != stamp) {
+        kept.object = this;
         kept.stamp = stamp;
         kept.inverse = glm::inverse(WorldMatrix());
     }

@@ -20,12 +20,6 @@ constexpr int kTruckOwnChildren = 2;
 constexpr float kDegreesPerRatio = 150;
 constexpr float kMaxHeat = 270;
 constexpr double kNeedleLag = 0.1;
-
-// Equal to the bit, so that a kept result is the very one worked out again (0 and -0 differ).
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 constexpr float kPopUpFrom = 0.01f;
 constexpr float kPopUpTo = 0.07f;
 constexpr double kPopUpTime = 0.15;
@@ -33,6 +27,12 @@ constexpr double kWinPanelDelay = 1;
 // The goal caption stays a moment as the run starts, then fades.
 constexpr double kGoalShown = 1.2;
 constexpr double kGoalFade = 0.6;
+
+// Equal to the bit, so that a kept result is the very one worked out again (0 and -0 differ).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 std::string BirdName(TaskType kind, int count) {
     const char* name = kind == TaskType::duck ? "duck" : "chicken";
